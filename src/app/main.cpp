@@ -1,8 +1,42 @@
-// Program entry; the start-up sequence lives in the app library.
+// Program entry: application title, settings store, main window, hand-over to a running
+// copy, message loop; then the main window writes its settings and the store is freed.
+#include "app/CheckRunning.h"
+#include "app/Main.h"
+#include "platform/Folders.h"
+#include "ui/MessageDialog.h"
+#include "ui/Settings.h"
+#include "ui/StyleForm.h"
+
 #include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
+    using namespace tavrolin;
     QApplication Application(argc, argv);
-    return 0;
+    SetApplicationTitle(QStringLiteral("Tavrolin"));
+    QApplication::setApplicationName(QStringLiteral("Tavrolin"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrolin.png")));
+    int ExitCode = 0;
+    try {
+        SetProgramSetup(CreateProgramSetup(QString::fromStdString(ProgramFolder())));
+        QStringList Arguments = QApplication::arguments();
+        Arguments.removeFirst();
+        auto Form = std::make_unique<TMainForm>(Arguments);
+        if (HandOverToRunningInstance(*Form, Form->ArgumentText()) == THandOverResult::hoHandedOver) {
+            FreeProgramSetup();
+            return 0;
+        }
+        Form->show();
+        ExitCode = QApplication::exec();
+        Form.reset();
+    } catch (const std::exception& Error) {
+        std::fprintf(stderr, "tavrolin: %s\n", Error.what());
+        MessageDialog(QString::fromUtf8(Error.what()), mtError, mbOKOnly);
+        ExitCode = 1;
+    }
+    FreeProgramSetup();
+    return ExitCode;
 }

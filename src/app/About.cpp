@@ -1,0 +1,68 @@
+#include "app/About.h"
+
+#include "app/Main.h"
+#include "ui/StyleForm.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#ifndef TAVROLIN_VERSION_MAJOR
+#define TAVROLIN_VERSION_MAJOR 0
+#define TAVROLIN_VERSION_MINOR 0
+#define TAVROLIN_VERSION_PATCH 0
+#endif
+
+namespace tavrolin {
+
+QString VersionLine(int Major, int Minor, int Release, int Build)
+{
+    QString Line = QStringLiteral("Version %1.%2").arg(Major).arg(Minor, 2, 10, QChar(u'0'));
+    if (Release != 0)
+        Line += QStringLiteral(".%1").arg(Release);
+    return Line + QStringLiteral("     %1").arg(Build);
+}
+
+void ShowAboutWindow()
+{
+    TStyleForm Form(nullptr, TStyleForm::bcBuiltInCode);
+    Form.setWindowTitle(QStringLiteral("About"));
+    auto* Layout = new QVBoxLayout(&Form);
+    auto* Icon = new QLabel(&Form);
+    Icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    auto* Title = new QLabel(ApplicationTitle(), &Form);
+    QFont TitleFont = Title->font();
+    TitleFont.setBold(true);
+    TitleFont.setPointSizeF(TitleFont.pointSizeF() * 1.5);
+    Title->setFont(TitleFont);
+    auto* Version = new QLabel(
+        VersionLine(TAVROLIN_VERSION_MAJOR, TAVROLIN_VERSION_MINOR, TAVROLIN_VERSION_PATCH, 0), &Form);
+    auto* Credits = new QLabel(
+        QStringLiteral("I would like to thank %1 and others for making their software libraries available.")
+            .arg(QStringLiteral("the authors of Qt, libjpeg-turbo, Exiv2, giflib, libzip, libarchive, Little CMS and "
+                                "libsodium")),
+        &Form);
+    Credits->setWordWrap(true);
+    auto* Ok = new QPushButton(QStringLiteral("OK"), &Form);
+    Ok->setDefault(true);
+    QObject::connect(Ok, &QPushButton::clicked, &Form, [&Form] { Form.SetModalResult(mrOk); });
+    Form.SetCancelButton(Ok);
+    for (QWidget* Widget : {static_cast<QWidget*>(Icon), static_cast<QWidget*>(Title), static_cast<QWidget*>(Version),
+                            static_cast<QWidget*>(Credits)})
+        Layout->addWidget(Widget, 0, Qt::AlignHCenter);
+    Layout->addWidget(Ok, 0, Qt::AlignHCenter);
+    Form.setFixedWidth(360 * Form.logicalDpiX() / 96);
+    Form.adjustSize();
+    CenterOnScreen(&Form);
+    Form.ShowModal();
+}
+
+void TMainForm::ShowAbout()
+{
+    SetApplicationTitle(QStringLiteral("Tavrolin"));
+    ShowAboutWindow();
+    UpdateCaption();
+}
+
+}  // namespace tavrolin

@@ -1,0 +1,662 @@
+#include "app/Main.h"
+
+#include "app/ColorSchemes.h"
+#include "app/KeyboardReference.h"
+#include "app/MainMenu.h"
+#include "app/WindowPlacement.h"
+#include "platform/Folders.h"
+#include "ui/EventUtils.h"
+#include "ui/InputQuery.h"
+#include "ui/MessageDialog.h"
+#include "ui/Settings.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <charconv>
+
+namespace tavrolin {
+
+namespace {
+
+constexpr int SplitterWidth = 8;
+
+class TSplitterHandle : public QSplitterHandle {
+public:
+    TSplitterHandle(Qt::Orientation Orientation, TMainSplitter* Parent)
+        : QSplitterHandle(Orientation, Parent), Owner(Parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter Painter(this);
+        Painter.fillRect(rect(), palette().color(QPalette::Window));
+        const int Pane = Owner->ActivePane ? Owner->ActivePane() : 0;
+        if (Pane == 0)
+            return;
+        const QString Marker = Pane == 1 ? QStringLiteral("<") : QStringLiteral(">");
+        Painter.setPen(palette().color(QPalette::WindowText));
+        const int LineHeight = fontMetrics().height();
+        for (const int Top : {40, height() - 56})
+            Painter.drawText(QRect(0, Top, width() + 8, LineHeight), Qt::AlignLeft | Qt::AlignTop, Marker);
+    }
+
+private:
+    TMainSplitter* Owner;
+};
+
+// Option keys and the check items that show them, in the order they are read.
+struct TOptionKey {
+    const char* Key;
+    const char* Action;
+    bool Default;
+};
+constexpr TOptionKey OptionKeys[] = {
+    {"Checkboxes", "UseCheckboxesAction", true},
+    {"ShowAttr", "ShowAttrItem", true},
+    {"ShowHiddenFiles", "ShowHiddenFilesItem", true},
+    {"ShowGenericFileIcons", "ShowGenericFileIconsItem", false},
+    {"UseShellThumbnailLoader", "UseShellThumbnailLoaderItem", false},
+    {"OnlyShowFilterMatch", "OnlyShowFilterMatchItem", false},
+    {"UseMonitorColorProfile", "UseMonitorColorProfileItem", true},
+    {"ExplorerCopyLargeFiles", "ExplorerCopyLargeFilesItem", false},
+};
+
+constexpr const char* ColorItems[ColorSchemeCount] = {"ColorWindowsItem", "ColorClassicItem", "ColorButtonItem",
+                                                       "ColorBlackItem"};
+
+// Actions that work on the active directory panel: enabled only while there is one.
+constexpr const char* PanelActions[] = {"ReportViewAction", "ListViewAction", "ThumbnailsViewAction"};
+
+QString Q(const char* Text)
+{
+    return QString::fromUtf8(Text);
+}
+
+// Parses a number without regard to the process locale.
+bool ParseNumber(const QString& Text, double& Value)
+{
+    const std::string Utf8 = Text.trimmed().toStdString();
+    const char* End = Utf8.data() + Utf8.size();
+    const auto [Stop, Error] = std::from_chars(Utf8.data(), End, Value);
+    return Error == std::errc() && Stop == End && !Utf8.empty();
+}
+
+// A number query: true with Value set on OK with a value inside [Minimum, Maximum].
+bool AskNumber(const QString& Caption, const QString& Prompt, double& Value, double Minimum, double Maximum,
+               bool Integer)
+{
+    QString Text = QString::number(Value, 'g', 15);
+    for (;;) {
+        if (!InputQueryDialog(Caption, Prompt, Text))
+            return false;
+        double Entered = 0;
+        if (ParseNumber(Text, Entered) && Entered >= Minimum && Entered <= Maximum &&
+            (!Integer || Entered == static_cast<double>(static_cast<long long>(Entered)))) {
+            Value = Entered;
+            return true;
+        }
+        MessageDialog(QStringLiteral("Enter a%1 number from %2 to %3.")
+                          .arg(Integer ? QStringLiteral("n integer") : QString())
+                          .arg(Minimum)
+                          .arg(Maximum),
+                      mtError, mbOKOnly);
+    }
+}
+
+}  // namespace
+
+TMainSplitter::TMainSplitter(QWidget* Parent) : QSplitter(Qt::Horizontal, Parent)
+{
+    setHandleWidth(SplitterWidth);
+    setOpaqueResize(true);
+    setChildrenCollapsible(false);
+}
+
+QSplitterHandle* TMainSplitter::createHandle()
+{
+    return new TSplitterHandle(orientation(), this);
+}
+
+TCaptionTexts CaptionForLocation(QString Location)
+{
+    const bool DriveRoot = Location.size() == 3 && Location[1] == u':';
+    if (Location.size() >= 2 && !DriveRoot && (Location.endsWith(u'/') || Location.endsWith(u'\\')))
+        Location.chop(1);
+    TCaptionTexts Texts;
+    Texts.FolderLabel = Location + u'>';
+    QString Name = Location;
+    if (!Location.endsWith(u'/') && !Location.endsWith(u'\\')) {
+        const qsizetype Delimiter = std::max(Location.lastIndexOf(u'/'), Location.lastIndexOf(u'\\'));
+        Name = Location.mid(Delimiter + 1);
+    }
+    Texts.Title = Name + QStringLiteral(" - Tavrolin");
+    return Texts;
+}
+
+QString DefaultRightDirectory(const QString& CurrentDirectory, const QString& ProgramFolder,
+                              const QString& StoredDirectory2)
+{
+    QString Current = CurrentDirectory;
+    if (!Current.endsWith(u'/'))
+        Current += u'/';
+    return Current == ProgramFolder ? StoredDirectory2 : Current;
+}
+
+TMainForm::TMainForm(QStringList CommandArguments) : TStyleForm(nullptr), Arguments(std::move(CommandArguments))
+{
+    SetApplicationMainForm(this);
+    setWindowFlags(Qt::Window);
+    setWindowTitle(ApplicationTitle());
+    setWindowIcon(QIcon(QStringLiteral(":/tavrolin.png")));
+    ProgramFolder = QString::fromStdString(tavrolin::ProgramFolder());
+    MainActions = std::make_unique<TMainActions>(this);
+    BuildLayout();
+    BindActions();
+    InstallRegisteredCommands(*this, *MainActions);
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
+        if (State == Qt::ApplicationActive)
+            ApplicationActivated();
+    });
+    resize(800 * logicalDpiX() / 96, 600 * logicalDpiY() / 96);
+}
+
+TMainForm::~TMainForm()
+{
+    qApp->removeEventFilter(this);
+    if (Shown)
+        SaveSettings();
+    if (!TempFolder.isEmpty())
+        RemoveFolderTree(TempFolder.toStdString());
+}
+
+void TMainForm::BuildLayout()
+{
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    MainMenu = new QMenuBar(this);
+    BuildMainMenu(*MainMenu, *MainActions);
+    Layout->setMenuBar(MainMenu);
+
+    Splitter = new TMainSplitter(this);
+    Splitter->ActivePane = [this] { return ActivePane(); };
+    Panel1 = new QWidget(Splitter);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel2 = new QWidget(Splitter);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    for (QWidget* Pane : {Panel1, Panel2}) {
+        auto* PaneLayout = new QVBoxLayout(Pane);
+        PaneLayout->setContentsMargins(0, 0, 0, 0);
+        Pane->setAutoFillBackground(true);
+    }
+    Splitter->addWidget(Panel1);
+    Splitter->addWidget(Panel2);
+    Splitter->setStretchFactor(0, 0);
+    Splitter->setStretchFactor(1, 1);
+    Layout->addWidget(Splitter, 1);
+
+    BottomPanel = new QWidget(this);
+    BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
+    BottomPanel->setAutoFillBackground(true);
+    BottomPanel->setFixedHeight(42 * logicalDpiY() / 96);
+    auto* BottomLayout = new QVBoxLayout(BottomPanel);
+    BottomLayout->setContentsMargins(0, 0, 0, 0);
+    BottomLayout->setSpacing(0);
+    auto* ButtonRow = new QHBoxLayout;
+    ButtonRow->setObjectName(QStringLiteral("ButtonRow"));
+    ButtonRow->setSpacing(0);
+    ButtonRow->addStretch(1);
+    BottomLayout->addLayout(ButtonRow);
+    auto* CommandRow = new QHBoxLayout;
+    CommandRow->setSpacing(2);
+    FolderLabel = new QLabel(BottomPanel);
+    FolderLabel->setTextFormat(Qt::PlainText);
+    FolderLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    CommandEdit = new QComboBox(BottomPanel);
+    CommandEdit->setEditable(true);
+    CommandEdit->setFocusPolicy(Qt::ClickFocus);
+    CommandEdit->setInsertPolicy(QComboBox::NoInsert);
+    CommandRow->addWidget(FolderLabel);
+    CommandRow->addWidget(CommandEdit, 1);
+    BottomLayout->addLayout(CommandRow);
+    Layout->addWidget(BottomPanel);
+}
+
+void TMainForm::BindActions()
+{
+    TMainActions& A = *MainActions;
+    A.Bind("ExitAction", [this] { close(); });
+    A.Bind("KeyboardShortcutsAction", [this] { ShowKeyboardReference(*MainActions); });
+    A.Bind("FeatureDescriptionItem", [this] { ShowFeatureDescription(*MainActions); });
+    A.Bind("AboutItem", [this] { ShowAbout(); });
+    A.Bind("ReportViewAction", [this] { SetViewStyle(vsDetails); });
+    A.Bind("ListViewAction", [this] { SetViewStyle(vsList); });
+    A.Bind("ThumbnailsViewAction", [this] { SetViewStyle(vsThumbnails); });
+    A.Bind("SyncModeAction", [this] { ToggleSyncMode(); });
+    for (const char* Toggle :
+         {"UseCheckboxesAction", "ShowAttrItem", "ShowHiddenFilesItem", "ShowGenericFileIconsItem", "OnlyShowFilterMatchItem"})
+        A.Bind(Toggle, [this] { RecreateFileViews(); });
+    // These only change the state that other parts read when they need it.
+    for (const char* Toggle : {"UseShellThumbnailLoaderItem", "ExplorerCopyLargeFilesItem", "UseMonitorColorProfileItem"})
+        A.Bind(Toggle, [] {});
+    auto* Colors = new QActionGroup(this);
+    for (int Index = 0; Index < ColorSchemeCount; ++Index) {
+        Colors->addAction(&A.Get(ColorItems[Index]));
+        A.Bind(ColorItems[Index], [this, Index] { ApplyColorScheme(Index); });
+    }
+    A.Bind("SpecifyEditorItem", [this] {
+        AskText(PlainCaption(MainActions->Get("SpecifyEditorItem").text()),
+                QStringLiteral("Program for editing files (empty for Windows default):"), "Editor", 260);
+    });
+    A.Bind("SpecifyCompareToolItem", [this] {
+        AskText(PlainCaption(MainActions->Get("SpecifyCompareToolItem").text()),
+                QStringLiteral("Command line for comparing files (%1 and %2 denotes the file names):"), "CompareCommand",
+                300);
+    });
+    A.Bind("SetThumbnailSizeItem", [this] { AskThumbnailSize(); });
+    A.Bind("DefaultCropRatioItem", [this] { AskCropRatio(); });
+    A.Bind("ExitCleanRegistryItem", [this] { ExitAndCleanRegistry(); });
+    A.Bind("HelpContentsItem", [this] {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramFolder + QStringLiteral("Tavrolin.chm"))))
+            throw Exception("Cannot open the help file");
+    });
+    UpdateActionStates();
+}
+
+int TMainForm::ActivePane() const
+{
+    if (!CurrentFrame)
+        return 0;
+    if (CurrentFrame == LeftPanel)
+        return 1;
+    return CurrentFrame == RightPanel ? 2 : 0;
+}
+
+void TMainForm::UpdateActionStates()
+{
+    for (const char* Name : PanelActions)
+        MainActions->Get(Name).setEnabled(MainActions->IsBound(Name) && ActivePane() != 0);
+}
+
+void TMainForm::UpdateCaption()
+{
+    const QString Location = ActiveLocationText();
+    if (!Location.isEmpty()) {
+        const TCaptionTexts Texts = CaptionForLocation(Location);
+        FolderLabel->setText(Texts.FolderLabel);
+        SetApplicationTitle(Texts.Title);
+    } else {
+        SetApplicationTitle(QStringLiteral("Tavrolin"));
+    }
+    setWindowTitle(ApplicationTitle());
+}
+
+void TMainForm::showEvent(QShowEvent* Event)
+{
+    TStyleForm::showEvent(Event);
+    if (Shown)
+        return;
+    Shown = true;
+    FirstShow();
+}
+
+void TMainForm::FirstShow()
+{
+    try {
+        TempFolder = QString::fromStdString(CreateTempFolder());
+    } catch (const Exception& Error) {
+        MessageDialog(QString::fromUtf8(Error.what()), mtError, mbOKOnly);
+    }
+    BuildBottomBar();
+    ShortcutsFolder = ProgramFolder + QStringLiteral("Shortcuts/");
+    DockOnNextResize = !RestoreWindowPlacement();
+    ReadOptions();
+    MainActions->Get("ExitCleanRegistryItem").setVisible(ProgramSetupIsRegistry());
+
+    layout()->activate();
+    const int ClientWidth = width();
+    const TProgramSetup* Setup = ProgramSetup();
+    const int Stored = Setup ? Setup->ReadIntegerDef(QStringLiteral("LeftPanelWidth"), -1) : -1;
+    const int LeftWidth = Stored >= 0 && Stored < ClientWidth ? Stored : (ClientWidth - SplitterWidth) / 2;
+    Splitter->setSizes({LeftWidth, std::max(0, ClientWidth - SplitterWidth - LeftWidth)});
+
+    CreatePaneFrames();
+    ApplyColorScheme(ColorSchemeIndex);
+    ResizeHandler();
+    DockOnNextResize = isMaximized();
+    ResizeHooked = true;
+
+    RestorePaneSettings(1);
+    const QString Directory1 = Setup ? Setup->ReadStringDef(QStringLiteral("Directory1"), ProgramFolder) : ProgramFolder;
+    OpenPaneDirectory(1, Directory1);
+    RestorePaneSettings(2);
+    HandleArguments();
+    QMenu* Help = MainMenu->actions().back()->menu();
+    connect(Help, &QMenu::aboutToShow, this, [this, Help] {
+        MainActions->Get("HelpContentsItem").setVisible(QFileInfo::exists(ProgramFolder + QStringLiteral("Tavrolin.chm")));
+        disconnect(Help, &QMenu::aboutToShow, this, nullptr);
+    });
+}
+
+void TMainForm::BuildBottomBar()
+{
+    static const std::vector<std::vector<const char*>> Buttons = {
+        {"KeyboardShortcutsAction", "SortByNameAction", "ReportViewAction"},
+        {"RenameAction", "SortBySizeAction", "ListViewAction"},
+        {"ViewFileAction", "SortByTypeAction", "ThumbnailsViewAction"},
+        {"EditAction", "SortByModifiedAction", "ExitAction"},
+        {"CopyAction", "UpdateAction"},
+        {"MoveAction", "SortFilterAction"},
+        {"MakeDirAction", "CompareDirectoriesAction", "CompareSearchAction"},
+        {"RecycleAction", "DeleteAction"},
+    };
+    auto* Row = BottomPanel->findChild<QHBoxLayout*>(QStringLiteral("ButtonRow"));
+    int Position = 0;
+    for (const auto& Names : Buttons) {
+        std::vector<QAction*> List;
+        for (const char* Name : Names)
+            List.push_back(&MainActions->Get(Name));
+        auto* Button = new TShiftSpeedButton(std::move(List), BottomPanel);
+        ShiftButtons.push_back(Button);
+        Row->insertWidget(Position++, Button);
+    }
+    for (const char* Name : {"CompareSearchAction", "CompareFilesAction", "CompareDirectoriesAction"}) {
+        QAction& Action = MainActions->Get(Name);
+        auto* Button = new QToolButton(BottomPanel);
+        Button->setAutoRaise(true);
+        Button->setFocusPolicy(Qt::NoFocus);
+        Button->setText(PlainCaption(Action.text()));
+        Button->setToolTip(Action.statusTip());
+        Button->setFixedHeight(20 * logicalDpiY() / 96);
+        Button->setEnabled(Action.isEnabled());
+        connect(&Action, &QAction::changed, Button, [Button, &Action] { Button->setEnabled(Action.isEnabled()); });
+        connect(Button, &QToolButton::clicked, &Action, &QAction::trigger);
+        Row->insertWidget(Position++, Button);
+    }
+}
+
+bool TMainForm::RestoreWindowPlacement()
+{
+    const TProgramSetup* Setup = ProgramSetup();
+    if (!Setup)
+        return false;
+    if (Setup->ReadBoolDef(QStringLiteral("IsMaximized"), false)) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        return true;
+    }
+    std::optional<std::int32_t> TopLeft, WidthHeight;
+    std::int32_t Value = 0;
+    if (Setup->ReadInteger(QStringLiteral("TopLeft"), Value))
+        TopLeft = Value;
+    if (Setup->ReadInteger(QStringLiteral("WidthHeight"), Value))
+        WidthHeight = Value;
+    const QRect Desktop = screen() ? screen()->virtualGeometry() : QRect(0, 0, 1024, 768);
+    const TRestoredPlacement Placement = RestorePlacement(TopLeft, WidthHeight, Desktop, QRect(pos(), size()));
+    move(Placement.Geometry.topLeft());
+    resize(Placement.Geometry.size());
+    return Placement.Applied;
+}
+
+void TMainForm::SaveWindowPlacement()
+{
+    TProgramSetup* Setup = ProgramSetup();
+    const bool Maximized = isMaximized();
+    Setup->WriteBool(QStringLiteral("IsMaximized"), Maximized);
+    if (Maximized)
+        return;
+    Setup->WriteInteger(QStringLiteral("TopLeft"), PackPlacement(x(), y()));
+    Setup->WriteInteger(QStringLiteral("WidthHeight"), PackPlacement(width(), height()));
+}
+
+void TMainForm::ReadOptions()
+{
+    const TProgramSetup* Setup = ProgramSetup();
+    if (!Setup)
+        return;
+    for (const TOptionKey& Option : OptionKeys) {
+        MainActions->Get(Option.Action).setChecked(Setup->ReadBoolDef(Q(Option.Key), Option.Default));
+        if (std::string_view(Option.Key) == "Checkboxes")
+            ColorSchemeIndex = std::clamp(Setup->ReadIntegerDef(QStringLiteral("ColorScheme"), 1), 0, ColorSchemeCount - 1);
+    }
+    PanelViewStyles[1] = Setup->ReadIntegerDef(QStringLiteral("ViewStyle"), vsDetails);
+    PanelViewStyles[2] = Setup->ReadIntegerDef(QStringLiteral("ViewStyle2"), PanelViewStyles[1]);
+    for (int& Style : PanelViewStyles) {
+        if (Style != vsThumbnails && Style != vsList)
+            Style = vsDetails;
+    }
+    ThumbnailSize = std::clamp(Setup->ReadIntegerDef(QStringLiteral("ThumbnailSize"), 160), 32, 256);
+    DefaultCropRatio = std::clamp(Setup->ReadFloatDef(QStringLiteral("DefaultCropWidthHeightRatio"), 0.0), 0.0, 1000.0);
+}
+
+void TMainForm::SaveSettings()
+{
+    TProgramSetup* Setup = ProgramSetup();
+    if (!Setup)
+        return;
+    try {
+        SaveWindowPlacement();
+        Setup->WriteInteger(QStringLiteral("LeftPanelWidth"), Panel1->width());
+        for (const TOptionKey& Option : OptionKeys)
+            Setup->WriteBool(Q(Option.Key), MainActions->Get(Option.Action).isChecked());
+        Setup->WriteInteger(QStringLiteral("ViewStyle"), PanelViewStyles[1]);
+        Setup->WriteInteger(QStringLiteral("ViewStyle2"), PanelViewStyles[2]);
+        Setup->WriteInteger(QStringLiteral("ColorScheme"), ColorSchemeIndex);
+        Setup->WriteInteger(QStringLiteral("ThumbnailSize"), ThumbnailSize);
+        Setup->WriteFloat(QStringLiteral("DefaultCropWidthHeightRatio"), DefaultCropRatio);
+        SavePaneSettings(1);
+        SavePaneSettings(2);
+    } catch (const std::exception&) {
+        // The window is going away; there is nobody left to tell.
+    }
+}
+
+void TMainForm::resizeEvent(QResizeEvent* Event)
+{
+    TStyleForm::resizeEvent(Event);
+    if (ResizeHooked)
+        ResizeHandler();
+}
+
+void TMainForm::ResizeHandler()
+{
+    if (!DockOnNextResize || isMaximized() || isMinimized() || !screen())
+        return;
+    DockOnNextResize = false;
+    const QRect Docked = DockedGeometry(screen()->availableGeometry(), screen()->geometry().size());
+    const QSize Frame = frameGeometry().size() - size();
+    move(Docked.topLeft());
+    resize(Docked.size() - Frame);
+    if (!SplitView) {
+        const int ClientWidth = Docked.width() - Frame.width();
+        const int Half = (ClientWidth - SplitterWidth) / 2;
+        Splitter->setSizes({Half, ClientWidth - SplitterWidth - Half});
+    }
+}
+
+void TMainForm::HandleArguments()
+{
+    const QString Text = ArgumentText();
+    if (Text.isEmpty() || Text == QStringLiteral("*")) {
+        OpenDefaultRightPanel();
+        return;
+    }
+    if (Text == QStringLiteral("**")) {
+        showMinimized();
+        FreeProgramSetup();
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        return;
+    }
+    try {
+        const QString Path = QFileInfo(Text).absoluteFilePath();
+        FocusPane(2);
+        if (!OpenPathArgument(Path))
+            OpenDefaultRightPanel();
+    } catch (const std::exception&) {
+        OpenDefaultRightPanel();
+    }
+}
+
+void TMainForm::OpenDefaultRightPanel()
+{
+    const TProgramSetup* Setup = ProgramSetup();
+    const QString Stored = Setup ? Setup->ReadStringDef(QStringLiteral("Directory2"), ProgramFolder) : ProgramFolder;
+    OpenPaneDirectory(2, DefaultRightDirectory(QString::fromStdString(CurrentDirectory()), ProgramFolder, Stored));
+    FocusPane(1);
+}
+
+bool TMainForm::ReceiveHandOver(const std::string& AbsolutePath)
+{
+    const QString Path = QString::fromStdString(AbsolutePath);
+    const QFileInfo Info(Path);
+    if (!Info.exists() || !CurrentFrame)
+        return false;
+    if (!ReceiveInActivePanel(Info.absolutePath(), Info.fileName()))
+        return false;
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    return true;
+}
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    const QEvent::Type Type = Event->type();
+    if (Type != QEvent::KeyPress && Type != QEvent::KeyRelease)
+        return false;
+    auto* Widget = qobject_cast<QWidget*>(Watched);
+    if (!Widget || Widget->window() != this)
+        return false;
+    const auto* Key = static_cast<QKeyEvent*>(Event);
+    const TShiftState Bit = ShiftStateOfKey(Key->key());
+    if (Bit == 0)
+        return false;
+    TShiftState State = ShiftStateOf(Key->modifiers());
+    State = Type == QEvent::KeyPress ? (State | Bit) : (State & ~Bit);
+    if (State != ModifierState)
+        ModifierStateChanged(State);
+    if (ModifierState != 0)
+        ScheduleModifierCheck();
+    return false;
+}
+
+void TMainForm::ModifierStateChanged(TShiftState State)
+{
+    ModifierState = State;
+    for (TShiftSpeedButton* Button : ShiftButtons)
+        Button->SetModifierState(State);
+}
+
+// Runs once at the next idle moment and again after later events while a modifier
+// is held, so a release that happened in another window is noticed without a key event.
+void TMainForm::ScheduleModifierCheck()
+{
+    if (ModifierCheckPending)
+        return;
+    ModifierCheckPending = true;
+    RunWhenIdle(this, [this] {
+        ModifierCheckPending = false;
+        const TShiftState Held = ShiftStateOf(QGuiApplication::queryKeyboardModifiers());
+        if (Held != ModifierState)
+            ModifierStateChanged(Held);
+        if (ModifierState != 0)
+            ScheduleModifierCheck();
+    });
+}
+
+void TMainForm::ApplicationActivated()
+{
+    ScheduleModifierCheck();
+    if (CurrentFrame) {
+        TDirectoryFrame* Frame = CurrentFrame;
+        CurrentFrame = nullptr;
+        SetActiveFrame(Frame);
+    }
+}
+
+void TMainForm::ApplyColorScheme(int Index)
+{
+    ColorSchemeIndex = std::clamp(Index, 0, ColorSchemeCount - 1);
+    MainActions->Get(ColorItems[ColorSchemeIndex]).setChecked(true);
+    const TColorScheme Scheme = ColorScheme(ColorSchemeIndex, QApplication::palette());
+    const QPalette PanePalette = SchemePalette(Scheme, QApplication::palette());
+    for (QWidget* Widget : {Panel1, Panel2, LeftFrame, RightFrame, static_cast<QWidget*>(CommandEdit)}) {
+        if (Widget)
+            Widget->setPalette(PanePalette);
+    }
+    CommandEdit->setFont(font());
+    QPalette Bar = QApplication::palette();
+    Bar.setColor(QPalette::Window, Scheme.BarFace);
+    BottomPanel->setPalette(Bar);
+    Splitter->setPalette(Bar);
+    Splitter->update();
+    RecreateFileViews();
+}
+
+void TMainForm::SetViewStyle(int Style)
+{
+    const int Pane = ActivePane();
+    if (Pane == 0)
+        return;
+    PanelViewStyles[Pane] = Style;
+    ApplyPaneViewStyle(Pane);
+}
+
+void TMainForm::ToggleSyncMode()
+{
+    QAction& Sync = MainActions->Get("SyncModeAction");
+    if (Sync.isChecked() && !(LeftPanel && RightPanel)) {
+        Sync.setChecked(false);
+        MessageDialog(QStringLiteral("Must have two directory views to synchronize."), mtInformation, mbOKOnly);
+    }
+}
+
+void TMainForm::AskText(const QString& Caption, const QString& Prompt, const char* Key, int Width)
+{
+    TProgramSetup* Setup = ProgramSetup();
+    QString Text = Setup ? Setup->ReadStringDef(Q(Key), QString()) : QString();
+    if (InputQueryDialog(Caption, Prompt, Text, {}, false, Width) && ProgramSetup())
+        ProgramSetup()->WriteString(Q(Key), Text);
+}
+
+void TMainForm::AskThumbnailSize()
+{
+    double Size = ThumbnailSize;
+    if (!AskNumber(PlainCaption(MainActions->Get("SetThumbnailSizeItem").text()), QStringLiteral("Enter size:"), Size,
+                   32, 256, true))
+        return;
+    ThumbnailSize = static_cast<int>(Size);
+    RecreateFileViews();
+}
+
+void TMainForm::AskCropRatio()
+{
+    double Ratio = DefaultCropRatio;
+    if (AskNumber(PlainCaption(MainActions->Get("DefaultCropRatioItem").text()),
+                  QStringLiteral("Ratio (0 to use image ratio):"), Ratio, 0, 1000, false))
+        DefaultCropRatio = Ratio;
+}
+
+void TMainForm::ExitAndCleanRegistry()
+{
+    CleanRegistrySettings();
+    close();
+}
+
+}  // namespace tavrolin

@@ -1,0 +1,89 @@
+#include "app/ShiftSpeedbutton.h"
+
+#include "ui/StyleForm.h"
+
+#include <QAction>
+
+namespace tavrolin {
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers)
+{
+    TShiftState State = 0;
+    if (Modifiers & Qt::ShiftModifier)
+        State |= ssShift;
+    if (Modifiers & Qt::AltModifier)
+        State |= ssAlt;
+    if (Modifiers & Qt::ControlModifier)
+        State |= ssCtrl;
+    return State;
+}
+
+TShiftState ShiftStateOfKey(int Key)
+{
+    switch (Key) {
+    case Qt::Key_Shift: return ssShift;
+    case Qt::Key_Alt: return ssAlt;
+    case Qt::Key_Control: return ssCtrl;
+    default: return 0;
+    }
+}
+
+QString ShiftButtonCaption(const QAction& Action)
+{
+    const QKeySequence Shortcut = Action.shortcut();
+    const QString Caption = PlainCaption(Action.text());
+    if (Shortcut.isEmpty())
+        return Caption;
+    const QKeySequence Key(Shortcut[0].key());
+    return Key.toString(QKeySequence::PortableText) + QStringLiteral(": ") + Caption;
+}
+
+QAction* SelectShiftAction(const std::vector<QAction*>& Actions, TShiftState State)
+{
+    for (QAction* Action : Actions) {
+        const QKeySequence Shortcut = Action->shortcut();
+        const TShiftState Held = Shortcut.isEmpty() ? 0 : ShiftStateOf(Shortcut[0].keyboardModifiers());
+        if ((Held & State) == State)
+            return Action;
+    }
+    return nullptr;
+}
+
+int ShiftButtonWidth(const QWidget* Widget)
+{
+    return 125 * Widget->logicalDpiX() / 96;
+}
+
+TShiftSpeedButton::TShiftSpeedButton(std::vector<QAction*> ButtonActions, QWidget* Parent)
+    : QToolButton(Parent), Actions(std::move(ButtonActions))
+{
+    setAutoRaise(true);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(ShiftButtonWidth(this), 20 * logicalDpiY() / 96);
+    for (QAction* Action : Actions)
+        connect(Action, &QAction::changed, this, [this, Action] {
+            if (Action == Current)
+                Refresh();
+        });
+    connect(this, &QToolButton::clicked, this, [this] {
+        if (Current && Current->isEnabled())
+            Current->trigger();
+    });
+    SetModifierState(0);
+}
+
+void TShiftSpeedButton::SetModifierState(TShiftState State)
+{
+    Current = SelectShiftAction(Actions, State);
+    Refresh();
+}
+
+void TShiftSpeedButton::Refresh()
+{
+    setText(Current ? ShiftButtonCaption(*Current) : QString());
+    setToolTip(Current ? Current->statusTip() : QString());
+    setEnabled(Current && Current->isEnabled());
+}
+
+}  // namespace tavrolin

@@ -1,0 +1,94 @@
+#pragma once
+// The expression language: real-valued arithmetic in 80-bit extended precision, with
+// named constants, variables and functions, inline definitions, a lazy conditional and
+// numeric optimisers. The text is interpreted directly: every evaluation scans the
+// characters again and user functions scan their body text on every call.
+
+#include "expr/SymbolTable.h"
+#include "platform/Exceptions.h"
+
+#include <string>
+#include <string_view>
+
+namespace tavrolin {
+
+// Position is the 1-based index of the byte at which the error was found in the text
+// given to the evaluation that raised it (the same as the character index for ASCII
+// text); 0 means no position.
+class EExpressionError : public Exception {
+public:
+    EExpressionError(const std::string& Message, int ErrorPosition) : Exception(Message), Position(ErrorPosition) {}
+    int Position;
+};
+
+// Raised when an evaluation nests too deeply or does too much work; never taken as a
+// failed sample by the optimisers.
+class EExpressionTooComplex : public EExpressionError {
+public:
+    explicit EExpressionTooComplex(int ErrorPosition);
+};
+
+// Evaluates Text in Table (GlobalSymbolTable when null). Definitions in the text stay in
+// the table, also when the evaluation fails. Without ValueRequired, a text that yields
+// no value returns NaN instead of raising "Value expected". Runs in extended precision
+// with all floating-point exceptions masked and restores the caller's control words.
+long double EvaluateExpression(std::string_view Text, TSymbolTable* Table = nullptr, bool ValueRequired = true);
+
+// The limits that keep any text from running long: nesting depth across parentheses,
+// calls and nested evaluations, and a work budget per outermost evaluation, counted in
+// operands read plus characters scanned / 16.
+constexpr int MaxExpressionDepth = 256;
+constexpr long long MaxExpressionSteps = 10'000'000;
+
+// Starts a fresh nesting depth and work budget while it lives and puts the enclosing
+// ones back afterwards. bsShared: every evaluation inside draws on one budget (a plot
+// redraw). bsPerEvaluation: each outermost evaluation inside gets its own, as outside
+// any evaluation (the windows a running evaluation opens).
+enum TBudgetSharing { bsShared, bsPerEvaluation };
+class TEvaluationScope {
+public:
+    explicit TEvaluationScope(TBudgetSharing Sharing);
+    ~TEvaluationScope();
+    TEvaluationScope(const TEvaluationScope&) = delete;
+    TEvaluationScope& operator=(const TEvaluationScope&) = delete;
+
+private:
+    int SavedDepth;
+    long long SavedSteps;
+    bool SavedShared;
+};
+
+// Charges scanning work to the running evaluation; raises EExpressionTooComplex at
+// Position when the budget is spent.
+void ChargeExpressionWork(long long Steps, int Position);
+
+// The error texts of the language.
+namespace ExpressionMessages {
+inline constexpr const char* Empty = "Expression is empty";
+inline constexpr const char* Expected = "%s expected";
+inline constexpr const char* InvalidNumber = "Invalid number format";
+inline constexpr const char* UndefinedSymbol = "Undefined symbol:";
+inline constexpr const char* EqualOrParenthesis = "= or ( expected";
+inline constexpr const char* NameExpected = "Name expected";
+inline constexpr const char* UnexpectedCharacter = "Unexpected character:";
+inline constexpr const char* OperatorExpected = "Operator expected";
+inline constexpr const char* ValueExpected = "Value expected";
+inline constexpr const char* InvalidOperation = "Invalid floating point operation";
+inline constexpr const char* RecursiveReference = "Recursive reference";
+inline constexpr const char* UnableToEvaluateGuess = "Unable to evaluate guess:";
+inline constexpr const char* NoSolution = "No solution found, try changing starting guess";
+inline constexpr const char* GuessUndefined = "Guess undefined";
+inline constexpr const char* NotFound = "%s not found";
+inline constexpr const char* ExtraEqual = "Extra = found";
+inline constexpr const char* TooComplex = "Expression too complex";
+}  // namespace ExpressionMessages
+
+// "%s expected" / "%s not found" with the character put in.
+std::string FormatCharacterMessage(const char* Format, char Character);
+
+// The lexical classes of the language.
+inline bool IsExpressionBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
+inline bool IsNameStart(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_'; }
+inline bool IsNameChar(char C) { return IsNameStart(C) || (C >= '0' && C <= '9') || C == '.'; }
+
+}  // namespace tavrolin

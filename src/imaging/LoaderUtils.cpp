@@ -1,0 +1,107 @@
+#include "imaging/LoaderUtils.h"
+
+#include "platform/Folders.h"
+#include "streams/Streams.h"
+
+#include <filesystem>
+#include <mutex>
+#include <random>
+
+namespace tavrolin {
+
+std::vector<std::uint8_t> ReadAllBytes(TBaseStream& Stream, std::int64_t Limit)
+{
+    TStrictOff Relaxed(Stream);
+    std::vector<std::uint8_t> Bytes;
+    std::size_t Used = 0;
+    for (;;) {
+        if (Bytes.size() - Used < 65536) {
+            if (std::int64_t(Bytes.size()) > Limit)
+                throw Exception("File is too large");
+            Bytes.resize(Bytes.size() < 65536 ? 65536 : Bytes.size() * 2);
+        }
+        const std::int64_t Got = Stream.Read(Bytes.data() + Used, std::int64_t(Bytes.size() - Used));
+        if (Got <= 0)
+            break;
+        Used += std::size_t(Got);
+    }
+    if (std::int64_t(Used) > Limit)
+        throw Exception("File is too large");
+    Bytes.resize(Used);
+    return Bytes;
+}
+
+std::size_t ReadUpTo(TBaseStream& Stream, void* Buffer, std::size_t Count)
+{
+    TStrictOff Relaxed(Stream);
+    std::size_t Done = 0;
+    while (Done < Count) {
+        const std::int64_t Got = Stream.Read(static_cast<std::uint8_t*>(Buffer) + Done, std::int64_t(Count - Done));
+        if (Got <= 0)
+            break;
+        Done += std::size_t(Got);
+    }
+    return Done;
+}
+
+void WriteBytes(TBaseStream& Stream, const void* Buffer, std::size_t Count)
+{
+    if (Count == 0)
+        return;
+    const std::int64_t Written = Stream.Write(Buffer, std::int64_t(Count));
+    if (Written != std::int64_t(Count))
+        throw EInOutError(WriteErrorText(WroteLessThanExpectedText));
+}
+
+TStrictOff::TStrictOff(TBaseStream& Stream) : Stream(Stream), WasStrict(Stream.Strict())
+{
+    if (WasStrict)
+        Stream.SetStrict(false);
+}
+
+TStrictOff::~TStrictOff()
+{
+    if (WasStrict)
+        Stream.SetStrict(true);
+}
+
+namespace {
+
+// Made on first use; the static's destructor removes it with its contents at exit.
+struct TTempFolderOwner {
+    std::string Path;
+    ~TTempFolderOwner()
+    {
+        if (!Path.empty())
+            RemoveFolderTree(Path);
+    }
+};
+
+}  // namespace
+
+std::string LoaderTempFolder()
+{
+    static TTempFolderOwner Owner;
+    static std::mutex Lock;
+    std::lock_guard Guard(Lock);
+    if (Owner.Path.empty())
+        Owner.Path = CreateTempFolder();
+    return Owner.Path;
+}
+
+std::string CreateLoaderTempFile(const std::string& Extension)
+{
+    static std::mutex Lock;
+    static std::mt19937 Random{std::random_device{}()};
+    const std::string Folder = LoaderTempFolder();
+    std::lock_guard Guard(Lock);
+    for (;;) {
+        const std::string Name = Folder + std::to_string(Random() % 2147483647u) + "." + Extension;
+        if (std::filesystem::exists(std::filesystem::path(Name)))
+            continue;
+        TFileStream Created(Name, faRead | faWrite | faCreate);
+        return Name;
+    }
+}
+
+}  // namespace tavrolin

@@ -1,0 +1,323 @@
+#include "imaging/MultiCoreProcessing.h"
+
+#include "platform/Exceptions.h"
+#include "platform/Processors.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <deque>
+
+namespace tavrolin {
+
+namespace {
+
+std::atomic<int> RunningWorkers{0};
+std::atomic<int> ProcessorCountOverride{0};
+
+// The floating-point environment every chunk starts from: round to nearest, ties to even.
+void SetDefaultFloatingPointMode()
+{
+    std::fesetround(FE_TONEAREST);
+}
+
+// One Run call with more than one chunk. Shared by the caller and the workers that took
+// part, so the last worker to finish may still touch it after the caller has returned.
+struct TJobRun {
+    TJobRun(TMultiCoreProcess& Job, const TThreadDataArray& Chunks)
+        : Job(Job), Chunks(Chunks), ChunkCount(static_cast<int>(Chunks.size())), Unfinished(ChunkCount - 1)
+    {
+    }
+
+    TMultiCoreProcess& Job;
+    const TThreadDataArray& Chunks;  // lives in the caller's frame until Unfinished is 0
+    const int ChunkCount;
+    std::atomic<int> NextChunk{1};   // chunk 0 belongs to the caller
+    std::atomic<int> Unfinished;     // chunks 1.. not yet ended
+};
+
+// Runs chunk Index (> 0) of a job and records its failure as a worker does.
+void RunOtherChunk(TJobRun& Run, int Index, TMultiCoreProcessThread* Thread)
+{
+    TMultiCoreProcess& Job = Run.Job;
+    try {
+        SetDefaultFloatingPointMode();
+        Job.ProcessChunk(Thread, Run.Chunks[static_cast<std::size_t>(Index)]);
+    } catch (const EAbort&) {
+        // A failure outranks an abort: only a running job becomes aborted.
+        std::int32_t Expected = TMultiCoreProcess::stRunning;
+        Job.State.compare_exchange_strong(Expected, TMultiCoreProcess::stAborted);
+    } catch (const std::exception& Error) {
+        if (Job.State.exchange(TMultiCoreProcess::stFailed) != TMultiCoreProcess::stFailed)
+            Job.ErrorMessage = Error.what();
+    } catch (...) {
+        if (Job.State.exchange(TMultiCoreProcess::stFailed) != TMultiCoreProcess::stFailed)
+            Job.ErrorMessage = "Unknown error in a worker thread";
+    }
+    RunningWorkers.fetch_sub(1);
+    if (Run.Unfinished.fetch_sub(1) == 1)
+        Run.Unfinished.notify_all();
+}
+
+// Named worker threads, made on demand and kept until the process ends. Jobs wait in a
+// queue while they have chunks nobody has claimed. A worker that claims a chunk wakes one
+// more worker when chunks remain, so posting a job costs its caller one wake-up.
+class TWorkerPool {
+public:
+    ~TWorkerPool()
+    {
+        {
+            std::lock_guard Lock(Mutex);
+            Stopping = true;
+        }
+        WorkAvailable.notify_all();
+        for (std::thread& Worker : Threads)
+            Worker.join();
+    }
+
+    void Post(const std::shared_ptr<TJobRun>& Run)
+    {
+        {
+            std::lock_guard Lock(Mutex);
+            const std::size_t Wanted = std::min<std::size_t>(static_cast<std::size_t>(Run->ChunkCount - 1), MaxWorkers);
+            while (Threads.size() < Wanted) {
+                const int Index = static_cast<int>(Threads.size());
+                Workers.push_back(std::make_unique<TMultiCoreProcessThread>(Index));
+                Threads.emplace_back([this, Worker = Workers.back().get()] { WorkerLoop(*Worker); });
+            }
+            Queue.push_back(Run);
+        }
+        WorkAvailable.notify_one();
+    }
+
+    void Withdraw(const std::shared_ptr<TJobRun>& Run)
+    {
+        std::lock_guard Lock(Mutex);
+        const auto Found = std::find(Queue.begin(), Queue.end(), Run);
+        if (Found != Queue.end())
+            Queue.erase(Found);
+    }
+
+private:
+    static constexpr std::size_t MaxWorkers = 64;
+
+    void WorkerLoop(TMultiCoreProcessThread& Worker)
+    {
+        SetCurrentThreadName(("ImageWorker " + std::to_string(Worker.Index())).c_str());
+        std::unique_lock Lock(Mutex);
+        while (true) {
+            WorkAvailable.wait(Lock, [this] { return Stopping || !Queue.empty(); });
+            if (Stopping)
+                return;
+            const std::shared_ptr<TJobRun> Run = Queue.front();
+            const int Index = Run->NextChunk.fetch_add(1);
+            if (Index >= Run->ChunkCount - 1)
+                Queue.pop_front();  // nothing left to claim
+            if (Index >= Run->ChunkCount)
+                continue;
+            const bool MoreWork = !Queue.empty();
+            Lock.unlock();
+            if (MoreWork)
+                WorkAvailable.notify_one();
+            RunOtherChunk(*Run, Index, &Worker);
+            Lock.lock();
+        }
+    }
+
+    std::mutex Mutex;
+    std::condition_variable WorkAvailable;
+    bool Stopping = false;                                     // guarded by Mutex
+    std::deque<std::shared_ptr<TJobRun>> Queue;                // guarded by Mutex
+    std::vector<std::unique_ptr<TMultiCoreProcessThread>> Workers;  // guarded by Mutex
+    std::vector<std::thread> Threads;                          // guarded by Mutex
+};
+
+TWorkerPool& WorkerPool()
+{
+    static TWorkerPool Pool;
+    return Pool;
+}
+
+}  // namespace
+
+int ProcessorCount()
+{
+    const int Override = ProcessorCountOverride.load(std::memory_order_relaxed);
+    if (Override > 0)
+        return Override;
+    static const int SystemCount = AvailableProcessorCount();
+    return SystemCount;
+}
+
+void SetProcessorCount(int Count)
+{
+    ProcessorCountOverride.store(std::max(0, Count));
+}
+
+int RunningWorkerThreads()
+{
+    return RunningWorkers.load(std::memory_order_relaxed);
+}
+
+int ThreadCount(int Factor, int Maximum)
+{
+    const int Processors = ProcessorCount();
+    if (Processors <= 1)
+        return Processors;
+    return std::clamp(Factor * Processors - RunningWorkerThreads(), 1, std::max(1, Maximum));
+}
+
+TThreadDataArray SplitRange(int First, int Last, int Threads, int MinChunk)
+{
+    const std::int64_t Count = std::int64_t(Last) - First + 1;
+    if (Count <= 0)
+        return {TThreadData{First, Last, 0}};
+    const std::int64_t Size = std::max<std::int64_t>(std::max(1, MinChunk), Count / std::max(1, Threads));
+    const std::int64_t Chunks = std::max<std::int64_t>(1, Count / Size);
+    TThreadDataArray Result(static_cast<std::size_t>(Chunks));
+    for (std::int64_t i = 0; i < Chunks; ++i) {
+        TThreadData& Chunk = Result[static_cast<std::size_t>(i)];
+        Chunk.First = static_cast<int>(First + Size * i);
+        Chunk.Last = static_cast<int>(First + Size * (i + 1) - 1);
+        Chunk.ChunkIndex = static_cast<int>(i);
+    }
+    Result.back().Last = Last;
+    return Result;
+}
+
+void RunRange(TMultiCoreProcess& Job, int First, int Last, int Threads, int MinChunk)
+{
+    if (Threads <= 0)
+        Threads = ThreadCount(1, 16);
+    Run(Job, SplitRange(First, Last, Threads, MinChunk));
+}
+
+void Run(TMultiCoreProcess& Job, const TThreadDataArray& Chunks)
+{
+    if (Chunks.empty())
+        return;
+    SetDefaultFloatingPointMode();
+    Job.State.store(TMultiCoreProcess::stRunning);
+    Job.ErrorMessage.clear();
+    if (ProcessorCount() < 2 || Chunks.size() == 1) {
+        for (const TThreadData& Chunk : Chunks)
+            Job.ProcessChunk(nullptr, Chunk);
+        return;
+    }
+
+    const auto Shared = std::make_shared<TJobRun>(Job, Chunks);
+    RunningWorkers.fetch_add(Shared->ChunkCount - 1);
+    WorkerPool().Post(Shared);
+
+    std::exception_ptr CallerFailure;
+    try {
+        Job.ProcessChunk(nullptr, Chunks[0]);
+    } catch (...) {
+        Job.State.store(TMultiCoreProcess::stFailed);
+        CallerFailure = std::current_exception();
+    }
+    // Chunks no worker has started yet run here; this also keeps nested jobs moving when
+    // every worker is busy.
+    for (int Index; (Index = Shared->NextChunk.fetch_add(1)) < Shared->ChunkCount;)
+        RunOtherChunk(*Shared, Index, nullptr);
+    WorkerPool().Withdraw(Shared);
+    for (int Left; (Left = Shared->Unfinished.load()) != 0;)
+        Shared->Unfinished.wait(Left);
+
+    if (CallerFailure)
+        std::rethrow_exception(CallerFailure);
+    switch (Job.State.load()) {
+    case TMultiCoreProcess::stFailed: throw Exception(Job.ErrorMessage);
+    case TMultiCoreProcess::stAborted: throw EAbort();
+    default: break;
+    }
+}
+
+void TParallelForProcess::ProcessChunk(TMultiCoreProcessThread*, const TThreadData& Chunk)
+{
+    for (int i = Chunk.First; i <= Chunk.Last; ++i)
+        Body(i);
+}
+
+void ParallelFor(int First, int Last, const TParallelForBody& Body, int Factor, int MinChunk)
+{
+    TParallelForProcess Job(Body);
+    RunRange(Job, First, Last, ThreadCount(Factor, 16), MinChunk);
+}
+
+void TParallelRunProcess::ProcessChunk(TMultiCoreProcessThread*, const TThreadData& Chunk)
+{
+    for (int i = Chunk.First; i <= Chunk.Last; ++i)
+        Tasks[static_cast<std::size_t>(i)](i);
+}
+
+void ParallelRun(std::vector<TParallelTask> Tasks)
+{
+    const int Count = static_cast<int>(Tasks.size());
+    TParallelRunProcess Job(std::move(Tasks));
+    RunRange(Job, 0, Count - 1, 0, 1);
+}
+
+TSimpleThread::TSimpleThread(TBody Body, std::string Name) : FBody(std::move(Body)), FName(std::move(Name))
+{
+    RunningWorkers.fetch_add(1);
+    try {
+        FThread = std::thread([this] { Execute(); });
+    } catch (...) {
+        RunningWorkers.fetch_sub(1);
+        throw;
+    }
+}
+
+TSimpleThread::~TSimpleThread()
+{
+    if (FThread.joinable())
+        FThread.join();
+}
+
+void TSimpleThread::Execute()
+{
+    SetCurrentThreadName(FName.c_str());
+    SetDefaultFloatingPointMode();
+    try {
+        FBody(*this);
+    } catch (const EAbort&) {
+        FAborted = true;
+    } catch (const std::exception& Error) {
+        FFailed = true;
+        FErrorMessage = Error.what();
+    } catch (...) {
+        FFailed = true;
+        FErrorMessage = "Unknown error in a worker thread";
+    }
+    FFinished.store(true, std::memory_order_release);
+    RunningWorkers.fetch_sub(1);
+}
+
+void TSimpleThread::WaitFor()
+{
+    if (FThread.joinable())
+        FThread.join();
+    if (FAborted) {
+        FAborted = false;
+        throw EAbort();
+    }
+    if (FFailed) {
+        FFailed = false;
+        throw Exception(std::move(FErrorMessage));
+    }
+}
+
+void WaitForAndFree(std::unique_ptr<TSimpleThread> Thread)
+{
+    if (Thread)
+        Thread->WaitFor();
+}
+
+void FreeAndWait(std::unique_ptr<TSimpleThread>& Thread)
+{
+    if (!Thread)
+        return;
+    WaitForAndFree(std::move(Thread));
+}
+
+}  // namespace tavrolin

@@ -1,0 +1,83 @@
+#include "panels/ColumnTexts.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace tavrolin {
+
+QString GroupThousands(uint64_t Value, const QString& Separator)
+{
+    const QString Digits = QString::number(Value);
+    QString Result;
+    Result.reserve(Digits.size() + Digits.size() / 3 * Separator.size());
+    for (qsizetype I = 0; I < Digits.size(); ++I) {
+        if (I > 0 && (Digits.size() - I) % 3 == 0)
+            Result += Separator;
+        Result += Digits[I];
+    }
+    return Result;
+}
+
+QString SizeText(uint64_t Size, const QString& Separator)
+{
+    if (Size == 0)
+        return QStringLiteral("0 KB");
+    if (Size <= 1024)
+        return QStringLiteral("1 KB");
+    if (Size < 1024000000)
+        return GroupThousands((Size + 512) / 1024, Separator) + QStringLiteral(" KB");
+    return GroupThousands(Size / 1048576 + (Size % 1048576 >= 524288), Separator) + QStringLiteral(" MB");
+}
+
+QString SizeColumnText(const TFileEntry& Entry, const QString& Separator)
+{
+    if (Entry.Kind != ekFile && Entry.Size == 0)
+        return QString();
+    return SizeText(Entry.Size, Separator);
+}
+
+QString AttributesText(uint32_t Attributes)
+{
+    QString Text;
+    if (Attributes & faReadOnly)
+        Text += 'R';
+    if (Attributes & faHidden)
+        Text += 'H';
+    if (Attributes & faSystem)
+        Text += 'S';
+    if (Attributes & faArchive)
+        Text += 'A';
+    return Text;
+}
+
+QString FallbackTypeText(const TFileEntry& Entry)
+{
+    if (Entry.Kind == ekParent)
+        return QStringLiteral("..");
+    if (Entry.Kind != ekFile)
+        return QStringLiteral("Folder");
+    if (Entry.Extension[0])
+        return QString::fromUtf8(Entry.ExtensionText()) + QStringLiteral(" File");
+    return QStringLiteral("File");
+}
+
+TModifiedFormatter::TModifiedFormatter(const QLocale& Locale)
+    : Locale(Locale), DateFormat(Locale.dateFormat(QLocale::ShortFormat)),
+      TimeFormat(Locale.timeFormat(QLocale::LongFormat))
+{
+    // The long format names the time zone; the column shows the local time without it.
+    TimeFormat.remove(QLatin1Char('t'));
+    TimeFormat = TimeFormat.trimmed();
+}
+
+QString TModifiedFormatter::Text(double Modified) const
+{
+    if (Modified == 0)
+        return QString();
+    const TCivilTime Time = CivilFromModified(Modified);
+    const QDate Date(Time.Year, Time.Month, Time.Day);
+    const QTime Clock(Time.Hour, Time.Minute, Time.Second);
+    return Locale.toString(Date, DateFormat) + QLatin1Char(' ') + Locale.toString(Clock, TimeFormat);
+}
+
+}  // namespace tavrolin

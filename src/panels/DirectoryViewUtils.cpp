@@ -1,0 +1,189 @@
+#include "panels/DirectoryViewUtils.h"
+
+#include "panels/ColumnTexts.h"
+
+#include <algorithm>
+
+namespace tavrolin {
+
+bool IsPathDelimiter(char Character)
+{
+    return Character == '/' || Character == '\\';
+}
+
+std::string AddTrailingDelimiter(std::string_view Path)
+{
+    std::string Result(Path);
+    if (!Result.empty() && !IsPathDelimiter(Result.back()))
+        Result += '/';
+    return Result;
+}
+
+std::string RemoveTrailingDelimiter(std::string_view Path)
+{
+    if (Path.size() >= 2 && IsPathDelimiter(Path.back()))
+        Path.remove_suffix(1);
+    return std::string(Path);
+}
+
+std::string ExtractFileName(std::string_view Path)
+{
+    const size_t Last = Path.find_last_of("/\\");
+    return std::string(Last == std::string_view::npos ? Path : Path.substr(Last + 1));
+}
+
+std::string ExtractFileDir(std::string_view Path)
+{
+    const size_t Last = Path.find_last_of("/\\");
+    if (Last == std::string_view::npos)
+        return std::string();
+    if (Last == 0)
+        return "/";
+    return std::string(Path.substr(0, Last));
+}
+
+std::string ParentPath(std::string_view Path)
+{
+    std::string Folder = RemoveTrailingDelimiter(Path);
+    if (Folder.size() <= 1)
+        return std::string();
+    return ExtractFileDir(Folder);
+}
+
+std::string ExpandPath(std::string_view Text, std::string_view Base)
+{
+    std::string Whole = !Text.empty() && IsPathDelimiter(Text[0]) ? std::string(Text)
+                                                                  : AddTrailingDelimiter(Base) + std::string(Text);
+    std::vector<std::string> Parts;
+    size_t Start = 0;
+    while (Start <= Whole.size()) {
+        size_t End = Whole.find_first_of("/\\", Start);
+        if (End == std::string::npos)
+            End = Whole.size();
+        std::string Part = Whole.substr(Start, End - Start);
+        if (Part == "..") {
+            if (!Parts.empty())
+                Parts.pop_back();
+        } else if (!Part.empty() && Part != ".") {
+            Parts.push_back(std::move(Part));
+        }
+        Start = End + 1;
+    }
+    std::string Result;
+    for (const std::string& Part : Parts)
+        Result += "/" + Part;
+    return Result.empty() ? "/" : Result;
+}
+
+bool MatchesWildcard(std::string_view Text, std::string_view Pattern)
+{
+    // Greedy matching with one back-tracking point: the last "*" seen.
+    size_t T = 0, P = 0;
+    size_t StarP = std::string_view::npos, StarT = 0;
+    while (T < Text.size()) {
+        if (P < Pattern.size() && (Pattern[P] == '?' || Pattern[P] == Text[T])) {
+            ++T;
+            ++P;
+        } else if (P < Pattern.size() && Pattern[P] == '*') {
+            StarP = P++;
+            StarT = T;
+        } else if (StarP != std::string_view::npos) {
+            P = StarP + 1;
+            T = ++StarT;
+        } else {
+            return false;
+        }
+    }
+    while (P < Pattern.size() && Pattern[P] == '*')
+        ++P;
+    return P == Pattern.size();
+}
+
+std::string UpperCaseText(std::string_view Text)
+{
+    std::string Result(Text);
+    for (char& Character : Result)
+        if (Character >= 'a' && Character <= 'z')
+            Character = char(Character - 'a' + 'A');
+    return Result;
+}
+
+namespace {
+
+// The archive part of Location through the last Marker (".ZIP"), when that marker ends
+// the text or is followed by a delimiter.
+bool SplitArchive(std::string_view Location, std::string_view Upper, std::string_view Marker,
+                  TContainerLocation& Result)
+{
+    size_t Found = Upper.rfind(Marker);
+    while (Found != std::string_view::npos) {
+        const size_t End = Found + Marker.size();
+        if (End == Upper.size() || IsPathDelimiter(Upper[End])) {
+            Result.ArchivePath = std::string(Location.substr(0, End));
+            Result.InsidePath = End == Location.size() ? std::string() : std::string(Location.substr(End + 1));
+            return true;
+        }
+        if (Found == 0)
+            break;
+        Found = Upper.rfind(Marker, Found - 1);
+    }
+    return false;
+}
+
+}  // namespace
+
+TContainerLocation ParseContainerLocation(std::string_view Location,
+                                          const std::function<bool(const std::string&)>& IsFile)
+{
+    TContainerLocation Result;
+    const std::string Upper = UpperCaseText(Location);
+    if (Upper.rfind("FTP://", 0) == 0) {
+        std::string Text(Location);
+        size_t From = 6;
+        const size_t Colon = Text.find(':', 6);
+        if (Colon != std::string::npos) {
+            const size_t At = Text.find('@', Colon);
+            if (At != std::string::npos)
+                From = At;
+        }
+        std::replace(Text.begin() + std::ptrdiff_t(From), Text.end(), '\\', '/');
+        const size_t Slash = Text.find('/', From);
+        Result.Kind = TContainerKind::FTP;
+        Result.ArchivePath = Text.substr(0, Slash);
+        Result.InsidePath = Slash == std::string::npos ? std::string() : Text.substr(Slash);
+        return Result;
+    }
+    for (auto [Marker, Kind] : {std::pair{std::string_view(".ZIP"), TContainerKind::ZIP},
+                                std::pair{std::string_view(".RAR"), TContainerKind::RAR}}) {
+        TContainerLocation Candidate;
+        if (SplitArchive(Location, Upper, Marker, Candidate) && IsFile(Candidate.ArchivePath)) {
+            Candidate.Kind = Kind;
+            return Candidate;
+        }
+    }
+    return Result;
+}
+
+QString SelectionLabelText(int64_t Count, uint64_t Size, const QString& Separator)
+{
+    if (Count <= 0)
+        return QString();
+    const QString Plural = Count == 1 ? QString() : QStringLiteral("s");
+    if (Size > 0) {
+        QString Text = QLatin1Char(' ') + GroupThousands(Size, Separator) + QStringLiteral(" bytes");
+        if (Size >= 1024)
+            Text += QStringLiteral(" (") + SizeText(Size, Separator) + QLatin1Char(')');
+        return QStringLiteral("%1 in %2 selected item%3").arg(Text).arg(Count).arg(Plural);
+    }
+    return QStringLiteral(" %1 item%2 selected").arg(Count).arg(Plural);
+}
+
+void PushHistory(std::vector<std::string>& History, const std::string& Location, size_t Limit)
+{
+    History.erase(std::remove(History.begin(), History.end(), Location), History.end());
+    History.insert(History.begin(), Location);
+    if (History.size() > Limit)
+        History.resize(Limit);
+}
+
+}  // namespace tavrolin

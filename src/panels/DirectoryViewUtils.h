@@ -1,0 +1,56 @@
+#pragma once
+// Path routines, wildcard matching, the recognition of container locations and the
+// small pieces of text logic of the directory panel. Paths are raw bytes with "/" as
+// separator; the routines also accept "\".
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrolin {
+
+// Appends "/" unless the path is empty or already ends in "/" or "\".
+std::string AddTrailingDelimiter(std::string_view Path);
+// Removes one final "/" or "\" unless the path is shorter than 2 characters.
+std::string RemoveTrailingDelimiter(std::string_view Path);
+bool IsPathDelimiter(char Character);
+
+// Last component (after the last delimiter) and everything before it (without delimiter;
+// "/" for a name in the root).
+std::string ExtractFileName(std::string_view Path);
+std::string ExtractFileDir(std::string_view Path);
+// Parent folder of a folder path, "" when the path is already a root.
+std::string ParentPath(std::string_view Path);
+// Path relative to Base (or absolute), with "." and ".." components resolved as text.
+std::string ExpandPath(std::string_view Text, std::string_view Base);
+
+// "?" any one character, "*" any run including none, everything else equal; the whole
+// text must match. Callers upper-case both sides for a match that ignores case.
+bool MatchesWildcard(std::string_view Text, std::string_view Pattern);
+// Upper case of the ASCII letters, other bytes kept (for masks typed by the user).
+std::string UpperCaseText(std::string_view Text);
+
+// Locations that a container shows rather than a folder.
+enum class TContainerKind { None, FTP, ZIP, RAR };
+struct TContainerLocation {
+    TContainerKind Kind = TContainerKind::None;
+    std::string ArchivePath;  // the container's own location (archive file or "ftp://host")
+    std::string InsidePath;   // path inside the container, separators kept as given
+};
+// Recognises "ftp://" locations and paths through a ".zip" or ".rar" file (the last
+// marker only, followed by the end or a delimiter); IsFile says whether the archive part
+// is an existing file.
+TContainerLocation ParseContainerLocation(std::string_view Location,
+                                          const std::function<bool(const std::string&)>& IsFile);
+
+// The marked-row summary of the panel's selection label.
+QString SelectionLabelText(int64_t Count, uint64_t Size, const QString& Separator);
+
+// The path box's history: most recent first, no duplicates, at most Limit entries.
+void PushHistory(std::vector<std::string>& History, const std::string& Location, size_t Limit = 20);
+
+}  // namespace tavrolin

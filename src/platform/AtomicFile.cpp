@@ -1,0 +1,163 @@
+#include "platform/AtomicFile.h"
+
+#include "platform/FileSystem.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavrolin {
+
+namespace {
+
+[[noreturn]] void RaiseFor(const std::string& Path, int ErrorNumber)
+{
+    throw EFileSystem(Path + ": " + SystemErrorText(ErrorNumber), ErrorNumber);
+}
+
+// Closes a descriptor when the scope ends, also while an error passes.
+class TDescriptor {
+public:
+    explicit TDescriptor(int Value) : Value(Value) {}
+    ~TDescriptor()
+    {
+        if (Value >= 0)
+            ::close(Value);
+    }
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    int Get() const { return Value; }
+    int Release()
+    {
+        const int Result = Value;
+        Value = -1;
+        return Result;
+    }
+
+private:
+    int Value;
+};
+
+std::string FolderOf(const std::string& Path)
+{
+    const std::size_t Slash = Path.rfind('/');
+    if (Slash == std::string::npos)
+        return ".";
+    return Slash == 0 ? "/" : Path.substr(0, Slash);
+}
+
+void WriteAll(int Descriptor, std::string_view Contents, const std::string& Path)
+{
+    while (!Contents.empty()) {
+        const ssize_t Written = ::write(Descriptor, Contents.data(), Contents.size());
+        if (Written < 0) {
+            if (errno == EINTR)
+                continue;
+            RaiseFor(Path, errno);
+        }
+        Contents.remove_prefix(static_cast<std::size_t>(Written));
+    }
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& Path, std::string& Contents)
+{
+    Contents.clear();
+    TDescriptor File(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (File.Get() < 0) {
+        if (errno == ENOENT)
+            return false;
+        RaiseFor(Path, errno);
+    }
+    struct stat Status {};
+    if (::fstat(File.Get(), &Status) != 0)
+        RaiseFor(Path, errno);
+    if (!S_ISREG(Status.st_mode))
+        RaiseFor(Path, EISDIR);
+    char Buffer[65536];
+    for (;;) {
+        const ssize_t Read = ::read(File.Get(), Buffer, sizeof Buffer);
+        if (Read < 0) {
+            if (errno == EINTR)
+                continue;
+            RaiseFor(Path, errno);
+        }
+        if (Read == 0)
+            break;
+        Contents.append(Buffer, static_cast<std::size_t>(Read));
+    }
+    return true;
+}
+
+void WriteFileAtomically(const std::string& Path, std::string_view Contents, unsigned NewFileMode)
+{
+    unsigned Mode = NewFileMode;
+    struct stat Existing {};
+    if (::stat(Path.c_str(), &Existing) == 0)
+        Mode = Existing.st_mode & 07777;
+
+    std::string TempPath = Path + ".XXXXXX";
+    TDescriptor File(::mkostemp(TempPath.data(), O_CLOEXEC));
+    if (File.Get() < 0)
+        RaiseFor(Path, errno);
+    try {
+        if (::fchmod(File.Get(), Mode) != 0)
+            RaiseFor(Path, errno);
+        WriteAll(File.Get(), Contents, Path);
+        if (::fsync(File.Get()) != 0)
+            RaiseFor(Path, errno);
+        if (::close(File.Release()) != 0)
+            RaiseFor(Path, errno);
+        if (::rename(TempPath.c_str(), Path.c_str()) != 0)
+            RaiseFor(Path, errno);
+    } catch (...) {
+        ::unlink(TempPath.c_str());
+        throw;
+    }
+    // The rename is durable only once the folder itself has reached the disk.
+    TDescriptor Folder(::open(FolderOf(Path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (Folder.Get() >= 0)
+        ::fsync(Folder.Get());
+}
+
+void CreateFolderPath(const std::string& Path, unsigned Mode)
+{
+    if (Path.empty())
+        return;
+    std::size_t Position = 0;
+    while (Position != std::string::npos) {
+        Position = Path.find('/', Position + 1);
+        const std::string Part = Path.substr(0, Position);
+        if (Part.empty() || ::mkdir(Part.c_str(), Mode) == 0 || errno == EEXIST)
+            continue;
+        RaiseFor(Part, errno);
+    }
+    struct stat Status {};
+    if (::stat(Path.c_str(), &Status) != 0)
+        RaiseFor(Path, errno);
+    if (!S_ISDIR(Status.st_mode))
+        RaiseFor(Path, ENOTDIR);
+}
+
+TFileLock::TFileLock(const std::string& LockFilePath)
+{
+    TDescriptor File(::open(LockFilePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (File.Get() < 0)
+        RaiseFor(LockFilePath, errno);
+    while (::flock(File.Get(), LOCK_EX) != 0) {
+        if (errno != EINTR)
+            RaiseFor(LockFilePath, errno);
+    }
+    Descriptor = File.Release();
+}
+
+TFileLock::~TFileLock()
+{
+    if (Descriptor >= 0)
+        ::close(Descriptor);
+}
+
+}  // namespace tavrolin

@@ -1,0 +1,23 @@
+#pragma once
+// Base of objects that save and load themselves through streams.
+
+#include "streams/Streams.h"
+
+#include <string>
+
+namespace tavrolin {
+
+class TStreamClass {
+public:
+    virtual ~TStreamClass() = default;
+
+    virtual void SaveToStream(TBaseStream& Stream);
+    virtual void LoadFromStream(TBaseStream& Stream);
+    // Calls LoadFromStream.
+    virtual void ReadFromStream(TBaseStream& Stream);
+    // Through OpenBufferedFile; the file is finished (flushed) before it is closed.
+    virtual void SaveToFile(const std::string& FileName);
+    virtual void LoadFromFile(const std::string& FileName);
+};
+
+}  // namespace tavrolin
