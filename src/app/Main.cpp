@@ -4,11 +4,13 @@
 #include "app/KeyboardReference.h"
 #include "app/MainMenu.h"
 #include "app/WindowPlacement.h"
+#include "platform/DirectoryListing.h"
 #include "platform/Folders.h"
 #include "ui/EventUtils.h"
 #include "ui/InputQuery.h"
 #include "ui/MessageDialog.h"
 #include "ui/Settings.h"
+#include "ui/ValueEdits.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -25,7 +27,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <charconv>
 
 namespace tavrolin {
 
@@ -87,37 +88,6 @@ QString Q(const char* Text)
     return QString::fromUtf8(Text);
 }
 
-// Parses a number without regard to the process locale.
-bool ParseNumber(const QString& Text, double& Value)
-{
-    const std::string Utf8 = Text.trimmed().toStdString();
-    const char* End = Utf8.data() + Utf8.size();
-    const auto [Stop, Error] = std::from_chars(Utf8.data(), End, Value);
-    return Error == std::errc() && Stop == End && !Utf8.empty();
-}
-
-// A number query: true with Value set on OK with a value inside [Minimum, Maximum].
-bool AskNumber(const QString& Caption, const QString& Prompt, double& Value, double Minimum, double Maximum,
-               bool Integer)
-{
-    QString Text = QString::number(Value, 'g', 15);
-    for (;;) {
-        if (!InputQueryDialog(Caption, Prompt, Text))
-            return false;
-        double Entered = 0;
-        if (ParseNumber(Text, Entered) && Entered >= Minimum && Entered <= Maximum &&
-            (!Integer || Entered == static_cast<double>(static_cast<long long>(Entered)))) {
-            Value = Entered;
-            return true;
-        }
-        MessageDialog(QStringLiteral("Enter a%1 number from %2 to %3.")
-                          .arg(Integer ? QStringLiteral("n integer") : QString())
-                          .arg(Minimum)
-                          .arg(Maximum),
-                      mtError, mbOKOnly);
-    }
-}
-
 }  // namespace
 
 TMainSplitter::TMainSplitter(QWidget* Parent) : QSplitter(Qt::Horizontal, Parent)
@@ -157,7 +127,22 @@ QString DefaultRightDirectory(const QString& CurrentDirectory, const QString& Pr
     return Current == ProgramFolder ? StoredDirectory2 : Current;
 }
 
-TMainForm::TMainForm(QStringList CommandArguments) : TStyleForm(nullptr), Arguments(std::move(CommandArguments))
+const std::vector<std::vector<const char*>>& BottomBarActions()
+{
+    static const std::vector<std::vector<const char*>> Buttons = {
+        {"KeyboardShortcutsAction", "SortByNameAction", "ReportViewAction"},
+        {"RenameAction", "SortBySizeAction", "ListViewAction"},
+        {"ViewFileAction", "SortByTypeAction", "ThumbnailsViewAction"},
+        {"EditAction", "SortByModifiedAction", "ExitAction"},
+        {"CopyAction", "UpdateAction"},
+        {"MoveAction", "SortFilterAction"},
+        {"MakeDirAction", "CompareDirectoriesAction", "CompareSearchAction"},
+        {"RecycleAction", "DeleteAction"},
+    };
+    return Buttons;
+}
+
+TMainForm::TMainForm(QStringList CommandArguments) : TStyleForm(mwMainWindow), Arguments(std::move(CommandArguments))
 {
     SetApplicationMainForm(this);
     setWindowFlags(Qt::Window);
@@ -215,6 +200,10 @@ void TMainForm::BuildLayout()
     BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
     BottomPanel->setAutoFillBackground(true);
     BottomPanel->setFixedHeight(42 * logicalDpiY() / 96);
+    // The bar keeps a font of its own, small enough for its captions.
+    QFont BarFont = BottomPanel->font();
+    BarFont.setPointSizeF(std::min(BarFont.pointSizeF(), 8.0));
+    BottomPanel->setFont(BarFont);
     auto* BottomLayout = new QVBoxLayout(BottomPanel);
     BottomLayout->setContentsMargins(0, 0, 0, 0);
     BottomLayout->setSpacing(0);
@@ -356,16 +345,7 @@ void TMainForm::FirstShow()
 
 void TMainForm::BuildBottomBar()
 {
-    static const std::vector<std::vector<const char*>> Buttons = {
-        {"KeyboardShortcutsAction", "SortByNameAction", "ReportViewAction"},
-        {"RenameAction", "SortBySizeAction", "ListViewAction"},
-        {"ViewFileAction", "SortByTypeAction", "ThumbnailsViewAction"},
-        {"EditAction", "SortByModifiedAction", "ExitAction"},
-        {"CopyAction", "UpdateAction"},
-        {"MoveAction", "SortFilterAction"},
-        {"MakeDirAction", "CompareDirectoriesAction", "CompareSearchAction"},
-        {"RecycleAction", "DeleteAction"},
-    };
+    const auto& Buttons = BottomBarActions();
     auto* Row = BottomPanel->findChild<QHBoxLayout*>(QStringLiteral("ButtonRow"));
     int Position = 0;
     for (const auto& Names : Buttons) {
@@ -429,11 +409,10 @@ void TMainForm::ReadOptions()
     const TProgramSetup* Setup = ProgramSetup();
     if (!Setup)
         return;
-    for (const TOptionKey& Option : OptionKeys) {
+    for (const TOptionKey& Option : OptionKeys)
         MainActions->Get(Option.Action).setChecked(Setup->ReadBoolDef(Q(Option.Key), Option.Default));
-        if (std::string_view(Option.Key) == "Checkboxes")
-            ColorSchemeIndex = std::clamp(Setup->ReadIntegerDef(QStringLiteral("ColorScheme"), 1), 0, ColorSchemeCount - 1);
-    }
+    // Applied once the panes exist.
+    ColorSchemeIndex = std::clamp(Setup->ReadIntegerDef(QStringLiteral("ColorScheme"), 1), 0, ColorSchemeCount - 1);
     PanelViewStyles[1] = Setup->ReadIntegerDef(QStringLiteral("ViewStyle"), vsDetails);
     PanelViewStyles[2] = Setup->ReadIntegerDef(QStringLiteral("ViewStyle2"), PanelViewStyles[1]);
     for (int& Style : PanelViewStyles) {
@@ -471,6 +450,19 @@ void TMainForm::resizeEvent(QResizeEvent* Event)
     TStyleForm::resizeEvent(Event);
     if (ResizeHooked)
         ResizeHandler();
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event)
+{
+    ResizeHooked = false;
+    TStyleForm::closeEvent(Event);
+}
+
+// The main window is no dialog: Enter and Escape belong to the panels and the command
+// line, never to a default or cancel button.
+void TMainForm::keyPressEvent(QKeyEvent* Event)
+{
+    QWidget::keyPressEvent(Event);
 }
 
 void TMainForm::ResizeHandler()
@@ -637,20 +629,20 @@ void TMainForm::AskText(const QString& Caption, const QString& Prompt, const cha
 
 void TMainForm::AskThumbnailSize()
 {
-    double Size = ThumbnailSize;
-    if (!AskNumber(PlainCaption(MainActions->Get("SetThumbnailSizeItem").text()), QStringLiteral("Enter size:"), Size,
-                   32, 256, true))
+    std::int32_t Size = ThumbnailSize;
+    if (!IntegerInputQuery(PlainCaption(MainActions->Get("SetThumbnailSizeItem").text()), QStringLiteral("Enter size:"),
+                           Size, 32, 256))
         return;
-    ThumbnailSize = static_cast<int>(Size);
+    ThumbnailSize = Size;
     RecreateFileViews();
 }
 
 void TMainForm::AskCropRatio()
 {
-    double Ratio = DefaultCropRatio;
-    if (AskNumber(PlainCaption(MainActions->Get("DefaultCropRatioItem").text()),
-                  QStringLiteral("Ratio (0 to use image ratio):"), Ratio, 0, 1000, false))
-        DefaultCropRatio = Ratio;
+    long double Ratio = DefaultCropRatio;
+    if (FloatInputQuery(PlainCaption(MainActions->Get("DefaultCropRatioItem").text()),
+                        QStringLiteral("Ratio (0 to use image ratio):"), Ratio, 0, 1000))
+        DefaultCropRatio = static_cast<double>(Ratio);
 }
 
 void TMainForm::ExitAndCleanRegistry()

@@ -55,6 +55,9 @@ TCaptionTexts CaptionForLocation(QString Location);
 QString DefaultRightDirectory(const QString& CurrentDirectory, const QString& ProgramFolder,
                               const QString& StoredDirectory2);
 
+// The action names of the bottom bar's modifier buttons, button by button.
+const std::vector<std::vector<const char*>>& BottomBarActions();
+
 class TMainForm : public TStyleForm {
     Q_OBJECT
 public:
@@ -112,6 +115,8 @@ public:
 protected:
     void showEvent(QShowEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

@@ -1,26 +1,89 @@
-// What the main window does with its panes. Each pane holds a plain frame until the
-// directory panel takes its place in CreatePaneFrames; the functions below are the
-// places where the main window talks to the panel.
+// What the main window does with its panes. Each pane holds a directory panel, created
+// in CreatePaneFrames; the functions below are the places where the main window talks
+// to the panel.
 #include "app/Main.h"
 
+#include "panels/DirectoryView.h"
+#include "platform/DirectoryListing.h"
+#include "ui/MessageDialog.h"
 #include "ui/Settings.h"
 
-#include <QFrame>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QLayout>
 
 namespace tavrolin {
 
+namespace {
+
+// Plain caption of an action: without "&" and without a trailing "...".
+QString PlainText(const QString& Caption)
+{
+    QString Text = Caption;
+    Text.remove(u'&');
+    if (Text.endsWith(QStringLiteral("...")))
+        Text.chop(3);
+    return Text;
+}
+
+}  // namespace
+
 void TMainForm::CreatePaneFrames()
 {
     for (QWidget* Pane : {Panel1, Panel2}) {
-        auto* Frame = new QFrame(Pane);
-        Frame->setFrameShape(QFrame::StyledPanel);
-        Frame->setAutoFillBackground(true);
+        auto* Frame = new TDirectoryFrame(Pane);
         Pane->layout()->addWidget(Frame);
         (Pane == Panel1 ? LeftFrame : RightFrame) = Frame;
+        (Pane == Panel1 ? LeftPanel : RightPanel) = Frame;
+        connect(Frame, &TDirectoryFrame::FocusReceived, this, [this, Frame] { SetActiveFrame(Frame); });
+        connect(Frame, &TDirectoryFrame::LocationChanged, this, [this] { UpdateCaption(); });
+        connect(Frame, &TDirectoryFrame::SyncBrowsingStopped, this, [this](const QString& Message) {
+            MainActions->Get("SyncModeAction").setChecked(false);
+            MessageDialog(Message, mtInformation, mbOKOnly);
+        });
+        connect(Frame, &TDirectoryFrame::CommandLineFocusRequested, this, [this] { CommandEdit->setFocus(); });
+        connect(Frame, &TDirectoryFrame::CommandLineTextRequested, this, [this](const QString& Text) {
+            const QString Line = CommandEdit->currentText();
+            CommandEdit->setEditText(Line.isEmpty() ? Text : Line.endsWith(u' ') ? Line + Text : Line + u' ' + Text);
+        });
     }
-    LeftPanel = nullptr;
-    RightPanel = nullptr;
+    LeftPanel->SyncPartner = RightPanel;
+    RightPanel->SyncPartner = LeftPanel;
+    connect(&MainActions->Get("SyncModeAction"), &QAction::toggled, this, [this](bool On) {
+        LeftPanel->SynchronizeBrowsing = On && RightPanel;
+        RightPanel->SynchronizeBrowsing = On && LeftPanel;
+    });
+
+    // Panel commands of the menus act on the active panel.
+    TMainActions& A = *MainActions;
+    auto BindPanel = [&](const char* Name, std::function<void(TDirectoryFrame&)> Command) {
+        if (A.IsBound(Name))
+            return;
+        A.Bind(Name, [this, Command] {
+            if (CurrentFrame)
+                Command(*CurrentFrame);
+        });
+    };
+    const std::pair<const char*, TFileListColumn> SortActions[] = {
+        {"SortByNameAction", lcName}, {"SortBySizeAction", lcSize}, {"SortByTypeAction", lcType},
+        {"SortByModifiedAction", lcModified}};
+    for (auto [Name, Column] : SortActions)
+        BindPanel(Name, [Column](TDirectoryFrame& Frame) { Frame.FileListView->SetSortBy(Column); });
+    BindPanel("SortReverseAction", [](TDirectoryFrame& Frame) {
+        Frame.FileListView->SetReverseSort(!Frame.FileListView->Model().ReverseSort());
+    });
+    BindPanel("UpdateAction", [](TDirectoryFrame& Frame) { Frame.RefreshPanel(); });
+    BindPanel("MaskSelectItem", [](TDirectoryFrame& Frame) { Frame.MaskSelect(1); });
+    BindPanel("MaskDeselectItem", [](TDirectoryFrame& Frame) { Frame.MaskSelect(-1); });
+    BindPanel("MaskInvertItem", [](TDirectoryFrame& Frame) { Frame.MaskSelect(0); });
+    BindPanel("QuickFileSearchItem", [](TDirectoryFrame& Frame) { Frame.QuickSearch(); });
+    BindPanel("DirectorySizeAction", [](TDirectoryFrame& Frame) { Frame.CountDirectorySizes(true); });
+    BindPanel("ChangeDriveAction", [](TDirectoryFrame& Frame) { Frame.ShowDriveList(true); });
+    BindPanel("SortFilterAction", [this](TDirectoryFrame& Frame) {
+        const QAction& Action = MainActions->Get("SortFilterAction");
+        Frame.AskNameFilter(PlainText(Action.text()), Action.toolTip());
+    });
+    RecreateFileViews();
 }
 
 void TMainForm::SetActiveFrame(TDirectoryFrame* Frame)
@@ -28,6 +91,11 @@ void TMainForm::SetActiveFrame(TDirectoryFrame* Frame)
     if (Frame == CurrentFrame)
         return;
     CurrentFrame = Frame;
+    for (TDirectoryFrame* Panel : {LeftPanel, RightPanel})
+        if (Panel) {
+            Panel->SetActiveLook(Panel == Frame);
+            Panel->UpdateSelectionLabel();
+        }
     UpdateCaption();
     Splitter->update();
     for (QWidget* Handle : Splitter->findChildren<QSplitterHandle*>())
@@ -37,33 +105,105 @@ void TMainForm::SetActiveFrame(TDirectoryFrame* Frame)
 
 void TMainForm::RecreateFileViews()
 {
+    const bool CheckBoxes = MainActions->Get("UseCheckboxesAction").isChecked();
+    const bool Hidden = MainActions->Get("ShowHiddenFilesItem").isChecked();
+    const bool OnlyMatches = MainActions->Get("OnlyShowFilterMatchItem").isChecked();
+    const bool ShowAttributes = MainActions->Get("ShowAttrItem").isChecked();
+    std::vector<TFileListColumn> Columns{lcSize, lcType, lcModified};
+    if (ShowAttributes)
+        Columns.push_back(lcAttributes);
+    for (int Pane : {1, 2}) {
+        TDirectoryFrame* Panel = Pane == 1 ? LeftPanel : RightPanel;
+        if (!Panel)
+            continue;
+        TFileListView& List = *Panel->FileListView;
+        const QByteArray Widths = List.ColumnWidthsBlock();
+        if (List.Model().Columns().size() != Columns.size() + 1) {
+            List.SetListColumns(Columns);
+            List.SetColumnWidthsBlock(Widths);
+        }
+        Panel->SetCheckBoxes(CheckBoxes);
+        List.Model().OnlyShowFilterMatch = OnlyMatches;
+        List.SetThumbnailSize(ThumbnailSize);
+        List.SetIncludeHiddenFiles(Hidden);
+        Panel->setPalette(Pane == 1 ? Panel1->palette() : Panel2->palette());
+        Panel->SetActiveLook(Panel == CurrentFrame);
+        ApplyPaneViewStyle(Pane);
+    }
 }
 
 QString TMainForm::ActiveLocationText() const
 {
-    return {};
+    if (!CurrentFrame || CurrentFrame->DriveListShown())
+        return {};
+    return QString::fromStdString(CurrentFrame->CurrentPath());
 }
 
-QString TMainForm::PaneDirectory(int) const
+QString TMainForm::PaneDirectory(int Pane) const
 {
-    return {};
+    const TDirectoryFrame* Panel = Pane == 1 ? LeftPanel : RightPanel;
+    if (!Panel)
+        return {};
+    // A container location is kept by the folder that holds it.
+    if (Panel->InContainer())
+        return QString::fromStdString(ExtractFileDir(Panel->Container().ArchivePath));
+    if (Panel->DriveListShown())
+        return {};
+    return QString::fromStdString(Panel->Directory());
 }
 
-void TMainForm::OpenPaneDirectory(int, const QString&)
+void TMainForm::OpenPaneDirectory(int Pane, const QString& Directory)
 {
+    TDirectoryFrame* Panel = Pane == 1 ? LeftPanel : RightPanel;
+    if (!Panel)
+        return;
+    try {
+        if (IsDirectoryPath(Directory.toStdString())) {
+            Panel->OpenPath(Directory.toStdString());
+            return;
+        }
+    } catch (const Exception&) {
+        // An unusable stored folder falls back to the drive list.
+    }
+    Panel->ShowDriveList(false);
 }
 
-bool TMainForm::OpenPathArgument(const QString&)
+bool TMainForm::OpenPathArgument(const QString& Path)
 {
-    return false;
+    if (!RightPanel)
+        return false;
+    try {
+        const std::string Location = Path.toStdString();
+        const QString Extension = QFileInfo(Path).suffix().toUpper();
+        if (Extension == QStringLiteral("ZIP") || Extension == QStringLiteral("RAR")) {
+            RightPanel->OpenPath(Location);
+            return true;
+        }
+        if (!RightPanel->OpenPath(ExtractFileDir(Location), ExtractFileName(Location)))
+            return false;
+        if (QAction* View = MainActions->Find("ViewFileAction"))
+            View->trigger();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
-void TMainForm::ApplyPaneViewStyle(int)
+void TMainForm::ApplyPaneViewStyle(int Pane)
 {
+    TDirectoryFrame* Panel = Pane == 1 ? LeftPanel : RightPanel;
+    if (!Panel)
+        return;
+    const int Style = PanelViewStyles[size_t(Pane)];
+    Panel->FileListView->SetViewStyle(Style == vsThumbnails ? TListViewStyle::Icon
+                                      : Style == vsList     ? TListViewStyle::List
+                                                            : TListViewStyle::Report);
 }
 
-void TMainForm::RestorePaneSettings(int)
+void TMainForm::RestorePaneSettings(int Pane)
 {
+    if (TDirectoryFrame* Panel = Pane == 1 ? LeftPanel : RightPanel)
+        Panel->ReadPaneSettings(Pane);
 }
 
 void TMainForm::SavePaneSettings(int Pane)
@@ -72,16 +212,30 @@ void TMainForm::SavePaneSettings(int Pane)
     if (!Panel || !ProgramSetup())
         return;
     ProgramSetup()->WriteString(QStringLiteral("Directory%1").arg(Pane), PaneDirectory(Pane));
+    Panel->WritePaneSettings(Pane);
 }
 
 void TMainForm::FocusPane(int Pane)
 {
-    if (QWidget* Frame = Pane == 1 ? LeftFrame : RightFrame)
+    if (TDirectoryFrame* Panel = Pane == 1 ? LeftPanel : RightPanel)
+        Panel->FileListView->setFocus();
+    else if (QWidget* Frame = Pane == 1 ? LeftFrame : RightFrame)
         Frame->setFocus();
 }
 
-bool TMainForm::ReceiveInActivePanel(const QString&, const QString&)
+bool TMainForm::ReceiveInActivePanel(const QString& Folder, const QString& Name)
 {
+    if (!CurrentFrame)
+        return false;
+    const std::string Directory = AddTrailingDelimiter(Folder.toStdString());
+    if (CurrentFrame->Directory() != Directory)
+        return CurrentFrame->OpenPath(Directory, Name.toStdString());
+    TFileListView& List = *CurrentFrame->FileListView;
+    const int Row = List.Model().RowByName(Name.toStdString(), true);
+    if (Row >= 0) {
+        List.FocusRow(Row, true);
+        return true;
+    }
     return false;
 }
 

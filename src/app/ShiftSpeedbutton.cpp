@@ -4,6 +4,8 @@
 
 #include <QAction>
 
+#include <algorithm>
+
 namespace tavrolin {
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers)
@@ -60,7 +62,11 @@ TShiftSpeedButton::TShiftSpeedButton(std::vector<QAction*> ButtonActions, QWidge
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setFocusPolicy(Qt::NoFocus);
-    setFixedSize(ShiftButtonWidth(this), 20 * logicalDpiY() / 96);
+    // The designed width, widened where the desktop font does not fit a caption.
+    int Width = ShiftButtonWidth(this);
+    for (const QAction* Action : Actions)
+        Width = std::max(Width, fontMetrics().horizontalAdvance(ShiftButtonCaption(*Action)) + 12);
+    setFixedSize(Width, 20 * logicalDpiY() / 96);
     for (QAction* Action : Actions)
         connect(Action, &QAction::changed, this, [this, Action] {
             if (Action == Current)

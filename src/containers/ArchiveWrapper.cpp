@@ -1,51 +1,57 @@
 #include "containers/ArchiveWrapper.h"
 
+#include "panels/FileListView.h"
+#include "platform/Exceptions.h"
+
 namespace tavrolin {
 
-TArchiveWrapper::TArchiveWrapper(std::string ArchivePath) : ArchivePath(std::move(ArchivePath)) {}
-
-TArchiveWrapper::~TArchiveWrapper() = default;
-
-void TArchiveWrapper::MakeDirectory(const std::string&) {}
-
-void TArchiveWrapper::BeginOperation(const TProgressCallback&)
+void TArchiveWrapper::ListDirectoryFromEntries(const std::string& PathInside, TFileListView& List) const
 {
-    ErrorText.clear();
+    std::string Prefix;
+    auto Position = Entries.begin();
+    if (!PathInside.empty() && PathInside != "/" && PathInside != "\\") {
+        Prefix = PathInside;
+        if (Prefix.back() == '\\')
+            Prefix.back() = '/';
+        if (Prefix.back() != '/')
+            Prefix += '/';
+        Position = Entries.find(Prefix);
+        if (Position == Entries.end())
+            throw Exception("Directory not found");
+        ++Position;
+    }
+    List.BeginUpdate();
+    struct TEndUpdate {
+        TFileListView& List;
+        ~TEndUpdate() { List.EndUpdate(); }
+    } EndUpdate{List};
+    // Entries is sorted byte-wise, so a folder's contents follow its own key directly.
+    while (Position != Entries.end() && Position->first.compare(0, Prefix.size(), Prefix) == 0) {
+        const TFindRecord& Record = Position->second;
+        if (List.IncludeHiddenFiles() || (Record.Attributes & (faHidden | faSystem)) == 0)
+            List.AddEntry(Record, false);
+        const bool IsFolder = (Record.Attributes & faDirectory) != 0;
+        const std::string Key = Position->first;
+        ++Position;
+        while (IsFolder && Position != Entries.end() && Position->first.compare(0, Key.size(), Key) == 0)
+            ++Position;
+    }
 }
 
-int TArchiveWrapper::ExecuteOperation(const TProgressCallback&)
-{
-    return 0;
-}
+// Ends the batch on every path out of a scope, an abort included.
+class TContainerBatch {
+public:
+    TContainerBatch(TArchiveWrapper& Container, const TProgressCallback& Progress) : Container(Container)
+    {
+        Container.BeginOperation(Progress);
+    }
+    ~TContainerBatch() { Container.EndOperation(); }
+    TContainerBatch(const TContainerBatch&) = delete;
+    TContainerBatch& operator=(const TContainerBatch&) = delete;
 
-void TArchiveWrapper::EndOperation() {}
+private:
+    TArchiveWrapper& Container;
+};
 
-bool TArchiveWrapper::RenameEntry(const std::string&, const std::string&)
-{
-    return false;
-}
-
-bool TArchiveWrapper::DeleteEntry(const std::string&, int)
-{
-    return false;
-}
-
-bool TArchiveWrapper::ExtractEntry(const std::string&, const std::string&, const TConfirmEntryEvent&, int)
-{
-    return false;
-}
-
-bool TArchiveWrapper::PutEntry(const std::string&, const std::string&, const TConfirmEntryEvent&, int)
-{
-    return false;
-}
-
-bool TArchiveWrapper::MoveOutEntry(const std::string& PathInside, const std::string& LocalDestination,
-                                   const TConfirmEntryEvent& Confirm, int Kind)
-{
-    if (!Can(caMoveOut))
-        return false;
-    return ExtractEntry(PathInside, LocalDestination, Confirm, Kind) && DeleteEntry(PathInside, Kind);
-}
 
 }  // namespace tavrolin

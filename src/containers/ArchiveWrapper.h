@@ -14,6 +14,10 @@
 //
 // Paths inside a container are relative to its root, with "/" between the parts and no
 // leading separator ("dir/sub/name"); a directory's key in Entries ends with "/".
+//
+// Every virtual member is defined here or pure, so the class has no key function: the
+// panels, which drive containers but are linked below them, get its vtable without
+// linking them.
 
 #include "panels/FileEntry.h"
 
@@ -55,8 +59,8 @@ using TConfirmEntryEvent = std::function<bool(std::string& Name, bool Flag, std:
 
 class TArchiveWrapper {
 public:
-    explicit TArchiveWrapper(std::string ArchivePath);
-    virtual ~TArchiveWrapper();
+    explicit TArchiveWrapper(std::string ArchivePath) : ArchivePath(std::move(ArchivePath)) {}
+    virtual ~TArchiveWrapper() = default;
     TArchiveWrapper(const TArchiveWrapper&) = delete;
     TArchiveWrapper& operator=(const TArchiveWrapper&) = delete;
 
@@ -67,36 +71,29 @@ public:
 
     bool Can(TContainerCapability Capability) const { return (Capabilities & Capability) != 0; }
 
-    // Lists the direct children of PathInside ("" or "/" for the root) into List.
-    virtual void ListDirectory(const std::string& PathInside, TFileListView& List);
-    virtual void MakeDirectory(const std::string& PathInside);
-    virtual void BeginOperation(const TProgressCallback& Progress);
-    virtual int ExecuteOperation(const TProgressCallback& Progress);
-    virtual void EndOperation();
-    virtual bool RenameEntry(const std::string& OldPathInside, const std::string& NewPathInside);
-    virtual bool DeleteEntry(const std::string& PathInside, int Kind);
-    virtual bool ExtractEntry(const std::string& PathInside, const std::string& LocalDestination,
-                              const TConfirmEntryEvent& Confirm, int Kind);
-    virtual bool PutEntry(const std::string& LocalSource, const std::string& DestinationInside,
-                          const TConfirmEntryEvent& Confirm, int Kind);
+    // Lists the direct children of PathInside ("" or "/" for the root) into List. The
+    // archives answer from Entries with ListDirectoryFromEntries; FTP lists the server.
+    virtual void ListDirectory(const std::string& PathInside, TFileListView& List) = 0;
+    virtual void MakeDirectory(const std::string&) {}
+    virtual void BeginOperation(const TProgressCallback&) { ErrorText.clear(); }
+    virtual int ExecuteOperation(const TProgressCallback&) { return 0; }
+    virtual void EndOperation() {}
+    virtual bool RenameEntry(const std::string&, const std::string&) { return false; }
+    virtual bool DeleteEntry(const std::string&, int) { return false; }
+    virtual bool ExtractEntry(const std::string&, const std::string&, const TConfirmEntryEvent&, int) { return false; }
+    virtual bool PutEntry(const std::string&, const std::string&, const TConfirmEntryEvent&, int) { return false; }
     // With caMoveOut: ExtractEntry, then DeleteEntry when that was accepted.
     virtual bool MoveOutEntry(const std::string& PathInside, const std::string& LocalDestination,
-                              const TConfirmEntryEvent& Confirm, int Kind);
-};
-
-// Ends the batch on every path out of a scope, an abort included.
-class TContainerBatch {
-public:
-    TContainerBatch(TArchiveWrapper& Container, const TProgressCallback& Progress) : Container(Container)
+                              const TConfirmEntryEvent& Confirm, int Kind)
     {
-        Container.BeginOperation(Progress);
+        return Can(caMoveOut) && ExtractEntry(PathInside, LocalDestination, Confirm, Kind) &&
+               DeleteEntry(PathInside, Kind);
     }
-    ~TContainerBatch() { Container.EndOperation(); }
-    TContainerBatch(const TContainerBatch&) = delete;
-    TContainerBatch& operator=(const TContainerBatch&) = delete;
 
-private:
-    TArchiveWrapper& Container;
+protected:
+    // The direct children of PathInside from Entries, each folder once; raises
+    // "Directory not found" for a folder that is not there.
+    void ListDirectoryFromEntries(const std::string& PathInside, TFileListView& List) const;
 };
 
 }  // namespace tavrolin

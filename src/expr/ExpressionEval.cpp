@@ -42,12 +42,14 @@ int PositionAt(std::size_t Index) { return Index >= std::size_t(INT_MAX) ? INT_M
 
 [[noreturn]] void Fail(const std::string& Message, std::size_t Index) { throw EExpressionError(Message, PositionAt(Index)); }
 
-// a and b are equal when |a - b| <= max(min(|a|, |b|) * 1e-16, 1e-16); equal
-// infinities are equal.
+// a and b are equal when |a - b| <= max(min(|a|, |b|) * 1e-16, 1e-16); an infinity
+// equals only itself.
 bool EqualWithinTolerance(long double A, long double B)
 {
     if (A == B)
         return true;
+    if (std::isinf(A) || std::isinf(B))
+        return false;
     const long double Epsilon = std::max(std::min(std::fabs(A), std::fabs(B)) * 1e-16L, 1e-16L);
     return std::fabs(A - B) <= Epsilon;
 }
@@ -91,7 +93,6 @@ long double ApplyOperator(char Operator, long double A, long double B)
     case '#': return EqualWithinTolerance(A, B) ? 0 : 1;
     case '>': return (A > B && !EqualWithinTolerance(A, B)) ? 1 : 0;
     case '<': return (A < B && !EqualWithinTolerance(A, B)) ? 1 : 0;
-    case '+': return A + B;
     case '-': return A - B;
     case '*': return A * B;
     case '/': return A / B;
@@ -99,7 +100,7 @@ long double ApplyOperator(char Operator, long double A, long double B)
     // 7 % 3 would be 0.99999999999999999978).
     case '%': return std::isinf(B) ? std::numeric_limits<long double>::quiet_NaN() : std::fmod(A, B);
     case '^': return Power(A, B);
-    default: return A + B;
+    default: return A + B;  // '+', also the base entry's implicit addition
     }
 }
 

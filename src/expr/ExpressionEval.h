@@ -36,9 +36,10 @@ long double EvaluateExpression(std::string_view Text, TSymbolTable* Table = null
 
 // The limits that keep any text from running long: nesting depth across parentheses,
 // calls and nested evaluations, and a work budget per outermost evaluation, counted in
-// operands read plus characters scanned / 16.
+// operands read plus characters scanned / 16 (a step is about 40 ns in a release build,
+// so a spent budget is under a tenth of a second; 20 times that under the sanitizers).
 constexpr int MaxExpressionDepth = 256;
-constexpr long long MaxExpressionSteps = 10'000'000;
+constexpr long long MaxExpressionSteps = 2'000'000;
 
 // Starts a fresh nesting depth and work budget while it lives and puts the enclosing
 // ones back afterwards. bsShared: every evaluation inside draws on one budget (a plot

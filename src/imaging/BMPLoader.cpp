@@ -41,9 +41,14 @@ struct TChannel {
         const std::uint32_t V = (Pixel & Mask) >> Shift;
         if (Bits >= 8)
             return std::uint8_t(V >> (Bits - 8));
-        // Repeats the bits so that the largest value becomes 255.
-        const std::uint32_t Max = (1u << Bits) - 1;
-        return std::uint8_t((V * 255 + Max / 2) / Max);
+        // Repeats the bits below the top ones, so that the largest value becomes 255.
+        std::uint32_t Wide = 0;
+        int Filled = 0;
+        while (Filled < 8) {
+            Wide = (Wide << Bits) | V;
+            Filled += Bits;
+        }
+        return std::uint8_t(Wide >> (Filled - 8));
     }
 };
 

@@ -3,6 +3,10 @@
 
 #include "imaging/BitmapResize.h"
 
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("O3")
+#endif
+
 #include "imaging/GammaTables.h"
 #include "imaging/ImageRounding.h"
 #include "imaging/MultiCoreProcessing.h"
@@ -44,15 +48,31 @@ std::uint8_t GammaMean4(const TGammaTables& Tables, int A, int B, int C, int D)
     return Tables.Back[RoundToInt(Sum * 64.0f)];
 }
 
+// Gamma 1 halving of one output row: the two source rows are summed first (a plain loop
+// over bytes the compiler vectorises), then neighbouring pixels of the sums.
 template <int Channels>
 void HalveRow(const std::uint8_t* Upper, std::int64_t NextColumn, std::int64_t NextRow, std::uint8_t* Out,
-              int OutWidth, const TGammaTables* Tables)
+              int OutWidth, int InBytes)
+{
+    thread_local std::vector<std::uint16_t> Sums;
+    Sums.resize(static_cast<std::size_t>(InBytes));
+    std::uint16_t* Sum = Sums.data();
+    const std::uint8_t* Lower = Upper + NextRow;
+    for (int i = 0; i < InBytes; ++i)
+        Sum[i] = static_cast<std::uint16_t>(Upper[i] + Lower[i]);
+    for (int x = 0; x < OutWidth; ++x, Sum += 2 * Channels, Out += Channels)
+        for (int c = 0; c < Channels; ++c)
+            Out[c] = static_cast<std::uint8_t>((Sum[c] + Sum[c + NextColumn] + 2) >> 2);
+}
+
+template <int Channels>
+void HalveGammaRow(const std::uint8_t* Upper, std::int64_t NextColumn, std::int64_t NextRow, std::uint8_t* Out,
+                   int OutWidth, const TGammaTables& Tables)
 {
     for (int x = 0; x < OutWidth; ++x, Upper += 2 * Channels, Out += Channels) {
         const std::uint8_t* Lower = Upper + NextRow;
         for (int c = 0; c < Channels; ++c)
-            Out[c] = Tables ? GammaMean4(*Tables, Upper[c], Upper[c + NextColumn], Lower[c], Lower[c + NextColumn])
-                            : Mean4(Upper[c], Upper[c + NextColumn], Lower[c], Lower[c + NextColumn]);
+            Out[c] = GammaMean4(Tables, Upper[c], Upper[c + NextColumn], Lower[c], Lower[c + NextColumn]);
     }
 }
 
@@ -84,31 +104,45 @@ std::vector<TSpan> AreaSpans(int SourceLength, int OutLength, bool ByProduct)
 // Integer area averaging: the columns of each output row's source rows are summed
 // first, then the sums of each output column's span. Accumulator holds the column sums
 // (32 bits while a span has fewer than 2^24 rows).
-template <typename TAccumulator>
+template <typename TAccumulator, int Channels>
 void AreaAverageRow(const TLinearBitmap& Source, TLinearBitmap& Destination, const std::vector<TSpan>& Columns,
                     TSpan Rows, int OutRow)
 {
-    const int Channels = Source.PixelSize();
     const int RowSamples = Source.Width() * Channels;
-    std::vector<TAccumulator> Sums(static_cast<std::size_t>(RowSamples), 0);
+    thread_local std::vector<TAccumulator> Row;
+    Row.assign(static_cast<std::size_t>(RowSamples), 0);
+    TAccumulator* Sums = Row.data();
     for (int y = Rows.First; y <= Rows.Last; ++y) {
         const std::uint8_t* In = Source.ScanLine(y);
         for (int i = 0; i < RowSamples; ++i)
-            Sums[static_cast<std::size_t>(i)] += In[i];
+            Sums[i] += In[i];
     }
     const std::int64_t RowCount = Rows.Last - Rows.First + 1;
     std::uint8_t* Out = Destination.ScanLine(OutRow);
     for (const TSpan& Span : Columns) {
         const std::int64_t Count = RowCount * (Span.Last - Span.First + 1);
-        const double Reciprocal = 1.0 / static_cast<double>(Count);
-        for (int Channel = 0; Channel < Channels; ++Channel) {
-            std::uint64_t Sum = 0;
-            for (int x = Span.First; x <= Span.Last; ++x)
-                Sum += Sums[static_cast<std::size_t>(x * Channels + Channel)];
-            *Out++ = Channels == 1 ? static_cast<std::uint8_t>(RoundDivide(static_cast<std::int64_t>(Sum), Count))
-                                   : ClampToByte(RoundToInt(static_cast<double>(Sum) * Reciprocal));
+        std::uint64_t Sum[Channels] = {};
+        for (int x = Span.First; x <= Span.Last; ++x)
+            for (int Channel = 0; Channel < Channels; ++Channel)
+                Sum[Channel] += Sums[x * Channels + Channel];
+        if constexpr (Channels == 1) {
+            *Out++ = static_cast<std::uint8_t>(RoundDivide(static_cast<std::int64_t>(Sum[0]), Count));
+        } else {
+            const double Reciprocal = 1.0 / static_cast<double>(Count);
+            for (int Channel = 0; Channel < Channels; ++Channel)
+                *Out++ = ClampToByte(RoundToInt(static_cast<double>(Sum[Channel]) * Reciprocal));
         }
     }
+}
+
+template <typename TAccumulator>
+void AreaAverageRow(const TLinearBitmap& Source, TLinearBitmap& Destination, const std::vector<TSpan>& Columns,
+                    TSpan Rows, int OutRow)
+{
+    if (Source.PixelSize() == 3)
+        AreaAverageRow<TAccumulator, 3>(Source, Destination, Columns, Rows, OutRow);
+    else
+        AreaAverageRow<TAccumulator, 1>(Source, Destination, Columns, Rows, OutRow);
 }
 
 // Area averaging in linear light: Lin values summed in single precision, rows outer.
@@ -200,11 +234,18 @@ void HalveImage(TLinearBitmap& Source, TLinearBitmap* Destination, float Gamma)
     const std::int64_t NextRow = Source.Height() > 1 ? Source.BytesPerLine() : 0;
     const std::shared_ptr<const TGammaTables> Tables = Gamma == 1.0f ? nullptr : GetGammaTables(Gamma);
     const TLinearBitmap& In = Source;
+    const int InBytes = Source.BytesPerLine();
     ParallelFor(0, Half.Height() - 1, [&](int y) {
-        if (Channels == 3)
-            HalveRow<3>(In.ScanLine(2 * y), NextColumn, NextRow, Half.ScanLine(y), Half.Width(), Tables.get());
+        const std::uint8_t* Upper = In.ScanLine(2 * y);
+        std::uint8_t* Out = Half.ScanLine(y);
+        if (Tables && Channels == 3)
+            HalveGammaRow<3>(Upper, NextColumn, NextRow, Out, Half.Width(), *Tables);
+        else if (Tables)
+            HalveGammaRow<1>(Upper, NextColumn, NextRow, Out, Half.Width(), *Tables);
+        else if (Channels == 3)
+            HalveRow<3>(Upper, NextColumn, NextRow, Out, Half.Width(), InBytes);
         else
-            HalveRow<1>(In.ScanLine(2 * y), NextColumn, NextRow, Half.ScanLine(y), Half.Width(), Tables.get());
+            HalveRow<1>(Upper, NextColumn, NextRow, Out, Half.Width(), InBytes);
     });
     Deliver(Half, Source, Destination);
 }

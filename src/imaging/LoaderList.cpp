@@ -1,7 +1,13 @@
 #include "imaging/LoaderList.h"
 
 #include "imaging/BMPLoader.h"
+#include "imaging/CR2Loader.h"
+#include "imaging/CR3Loader.h"
+#include "imaging/GIFLoader.h"
+#include "imaging/HIPSLoader.h"
+#include "imaging/ICOLoader.h"
 #include "imaging/JPEGLoader.h"
+#include "imaging/PCXLoader.h"
 #include "imaging/PNGLoader.h"
 
 namespace tavrolin {
@@ -10,8 +16,14 @@ std::vector<TBitmapLoader*> BuiltInLoaders()
 {
     return {
         &JPEGLoader(),
+        &CR2Loader(),
+        &CR3Loader(),
+        &GIFLoader(),
         &PNGLoader(),
+        &ICOLoader(),
+        &HIPSLoader(),
         &BMPLoader(),
+        &PCXLoader(),
     };
 }
 

@@ -3,6 +3,8 @@
 #include "platform/Folders.h"
 #include "streams/Streams.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <random>
@@ -64,6 +66,34 @@ TStrictOff::~TStrictOff()
     if (WasStrict)
         Stream.SetStrict(true);
 }
+
+TByteSpanStream::TByteSpanStream(const void* Data, std::size_t Size)
+    : Data(static_cast<const std::uint8_t*>(Data)), Length(Size)
+{
+    IsReadable = true;
+}
+
+int64_t TByteSpanStream::Write(const void*, int64_t) { throw EInOutError("Stream not open for write"); }
+
+int64_t TByteSpanStream::Read(void* Buffer, int64_t Count)
+{
+    const int64_t Got = std::max<int64_t>(0, std::min<int64_t>(Count, int64_t(Length) - At));
+    if (Got > 0)
+        std::memcpy(Buffer, Data + At, std::size_t(Got));
+    At += Got;
+    if (Strict() && Got < Count)
+        throw EInOutError(ReadErrorText(ReadLessThanExpectedText));
+    return Got;
+}
+
+void TByteSpanStream::Seek(int64_t Position)
+{
+    if (Position < 0 || Position > int64_t(Length))
+        throw EInOutError("Error moving stream pointer");
+    At = Position;
+}
+
+void TByteSpanStream::Truncate() { throw EInOutError("Stream not open for write"); }
 
 namespace {
 

@@ -4,6 +4,7 @@
 // byte blocks, and the private folder for temporary files.
 
 #include "platform/Exceptions.h"
+#include "streams/Streams.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -110,6 +111,23 @@ inline void PutBe32(std::vector<std::uint8_t>& Out, std::uint32_t Value)
     for (int I = 3; I >= 0; --I)
         Out.push_back(std::uint8_t(Value >> (8 * I)));
 }
+
+// A read-only stream over bytes that stay owned by the caller.
+class TByteSpanStream : public TSeekableStream {
+public:
+    TByteSpanStream(const void* Data, std::size_t Size);
+    int64_t Write(const void* Buffer, int64_t Count) override;
+    int64_t Read(void* Buffer, int64_t Count) override;
+    int64_t Position() override { return At; }
+    int64_t Size() override { return int64_t(Length); }
+    void Seek(int64_t Position) override;
+    void Truncate() override;
+
+private:
+    const std::uint8_t* Data;
+    std::size_t Length;
+    int64_t At = 0;
+};
 
 // The private temporary folder of this running copy (ends in "/"); made on first use and
 // removed with its contents when the program ends.

@@ -260,11 +260,12 @@ int HighestIndex(const TLinearBitmap& Image)
     return Highest;
 }
 
-// Entries 0 up to the last one that is not black, at least Minimum, written red first.
-std::vector<std::uint8_t> PaletteChunk(const std::uint8_t* Palette, int Minimum)
+// Entries 0 up to the last one that is not black, at least Minimum and at most Maximum,
+// written red first.
+std::vector<std::uint8_t> PaletteChunk(const std::uint8_t* Palette, int Minimum, int Maximum)
 {
     int Count = 1;
-    for (int I = 0; I < 256; ++I)
+    for (int I = 0; I < Maximum; ++I)
         if (Palette[3 * I] | Palette[3 * I + 1] | Palette[3 * I + 2])
             Count = I + 1;
     Count = std::max(Count, Minimum);
@@ -324,10 +325,14 @@ void TPNGLoader::WritePNG(TBaseStream& Stream, const TLinearBitmap& Image, const
     Header.push_back(0);
     PutChunk(Stream, "IHDR", Header);
 
-    if (ColorType == png::ctPalette)
-        PutChunk(Stream, "PLTE", PaletteChunk(Image.Palette(), Highest + 1));
+    std::size_t PaletteCount = 0;
+    if (ColorType == png::ctPalette) {
+        const std::vector<std::uint8_t> Entries = PaletteChunk(Image.Palette(), Highest + 1, 1 << BitDepth);
+        PaletteCount = Entries.size() / 3;
+        PutChunk(Stream, "PLTE", Entries);
+    }
     else if (Info.SuggestedPalette)
-        PutChunk(Stream, "PLTE", PaletteChunk(Info.SuggestedPalette->data(), 1));
+        PutChunk(Stream, "PLTE", PaletteChunk(Info.SuggestedPalette->data(), 1, 256));
     if (Info.Gamma != 0) {
         std::vector<std::uint8_t> Gamma;
         PutBe32(Gamma, std::uint32_t(std::nearbyint(Info.Gamma * 100000)));
@@ -338,12 +343,12 @@ void TPNGLoader::WritePNG(TBaseStream& Stream, const TLinearBitmap& Image, const
     std::vector<std::uint8_t> Transparency;
     if (ColorType == png::ctPalette && Info.PaletteAlpha) {
         // The whole alpha table, up to its last entry that is not opaque.
-        int Last = -1;
-        for (int I = 0; I < 256; ++I)
-            if ((*Info.PaletteAlpha)[std::size_t(I)] != 255)
-                Last = I;
+        std::ptrdiff_t Last = -1;
+        for (std::size_t I = 0; I < PaletteCount; ++I)
+            if ((*Info.PaletteAlpha)[I] != 255)
+                Last = std::ptrdiff_t(I);
         Transparency.assign(Info.PaletteAlpha->begin(), Info.PaletteAlpha->begin() + (Last + 1));
-    } else if (T >= 0 && ColorType == png::ctPalette && T < 256) {
+    } else if (T >= 0 && ColorType == png::ctPalette && std::size_t(T) < PaletteCount) {
         Transparency.assign(std::size_t(T) + 1, 255);
         Transparency.back() = 0;
     } else if (T >= 0 && ColorType == png::ctGray && T < (1 << BitDepth)) {

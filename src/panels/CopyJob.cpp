@@ -37,6 +37,26 @@ void SetFolderModeAndTime(const std::string& Path, const TFileStatus& Source)
     SetModifiedTime(Path, Source.ModifiedNs);
 }
 
+// A row that shows a link to a folder is the link itself: it is copied, moved and
+// removed as a link, never entered.
+void TreatLinksAsFiles(TOperationRequest& Request)
+{
+    for (TOperationItem& Item : Request.Items) {
+        if (!Item.IsDirectory)
+            continue;
+        const std::string Path = Request.SourceDirectory + Item.Caption;
+        try {
+            const TFileStatus Status = ReadFileStatus(Path);
+            if (Status.Type == TFileType::ftSymlink) {
+                Item.IsDirectory = false;
+                Item.Size = Status.Size;
+            }
+        } catch (const EFileSystem&) {
+            // Left as it is: the operation reports the failure when it reaches the row.
+        }
+    }
+}
+
 std::string SpecialFileText(const std::string& Path)
 {
     return "\"" + Path + "\" is a device, pipe or socket and was skipped";
@@ -96,6 +116,7 @@ TCopyJob::TCopyJob(TJobKind Kind, TOperationRequest Request, TOperationQuestions
                    TOperationProgress& Progress)
     : Kind(Kind), Request(std::move(Request)), Questions(Questions), Gate(Progress), Policy(Questions, &Stopwatch)
 {
+    TreatLinksAsFiles(this->Request);
 }
 
 std::string TCopyJob::SourcePathOf(const TOperationItem& Item) const
@@ -326,6 +347,8 @@ void TCopyJob::CopyData(const std::string& Source, const std::string& Target, bo
         const std::int64_t Elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                                          std::chrono::steady_clock::now() - Started).count();
         Window.SetFileProgress(Done, "ETA: " + FormatClock(EstimateRemaining(Done, Blocks, Elapsed)));
+        if (Kind == jkCopy)  // the main bar moves with the blocks, not only per file
+            Window.SetPosition(std::int64_t((BytesProcessed - Size + BytesDone) / 1024) + ItemsDone);
         Gate.CheckAbort();
     });
 }
@@ -417,6 +440,7 @@ TDeleteJob::TDeleteJob(TOperationRequest Request, bool Recycle, TOperationQuesti
                        TOperationProgress& Progress)
     : Request(std::move(Request)), Recycle(Recycle), Questions(Questions), Gate(Progress)
 {
+    TreatLinksAsFiles(this->Request);
 }
 
 TOperationOutcome TDeleteJob::Run()

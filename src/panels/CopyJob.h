@@ -25,6 +25,7 @@
 #include "panels/OperationQuestions.h"
 #include "panels/OverwritePolicy.h"
 #include "panels/PerformanceTimer.h"
+#include "platform/Exceptions.h"
 
 #include <chrono>
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 #include <string_view>
 
@@ -314,6 +315,19 @@ void TFileListModel::RemoveRow(int Row)
     endRemoveRows();
 }
 
+void TFileListModel::SetEntryName(TFileEntry* Item, const std::string& NewName)
+{
+    const int Row = RowOf(Item);
+    if (Row < 0 || NewName.empty())
+        return;
+    Item->Name = NewName;
+    Item->Extension = ExtensionOf(Item->Name, Item->Kind);
+    Item->FilterKey = Filter.KeyOf(Item->Name);
+    Item->Flags &= uint8_t(~efResolved);
+    emit dataChanged(index(Row, 0), index(Row, columnCount() - 1));
+    ResortKeepingPersistentIndexes();
+}
+
 void TFileListModel::BeginUpdate()
 {
     if (UpdateDepth++ == 0)
@@ -380,11 +394,15 @@ TRefreshResult TFileListModel::ApplyListing(const std::vector<TDirectoryItem>& I
         }
         TFileEntry& Row = *Found->second;
         Row.Mark = 0;
-        TFileEntry Fresh = EntryFromDirectoryItem(Item);
-        const bool SizeChanged = Row.Kind == ekFile && Fresh.Kind == ekFile && Row.Size != Fresh.Size;
-        if (Row.Kind == ekParent || (!SizeChanged && Row.Kind == Fresh.Kind && Row.Attributes == Fresh.Attributes &&
-                                     Row.Modified == Fresh.Modified))
+        if (Row.Kind == ekParent)
             continue;
+        // Most rows are unchanged: compare the cheap fields before building a whole entry.
+        const TFileEntryKind Kind = (Item.Attributes & faDirectory) ? ekDirectory : ekFile;
+        const bool SizeChanged = Row.Kind == ekFile && Kind == ekFile && Row.Size != Item.Size;
+        if (!SizeChanged && Row.Kind == Kind && Row.Attributes == Item.Attributes &&
+            Row.Modified == ModifiedFromUnix(Item.ModifiedSeconds, Item.ModifiedNanoseconds))
+            continue;
+        const TFileEntry Fresh = EntryFromDirectoryItem(Item);
         // A directory keeps a size that was counted for it.
         if (Fresh.Kind == ekFile || Row.Kind != Fresh.Kind)
             Row.Size = Fresh.Size;
@@ -451,6 +469,16 @@ void TFileListModel::StartBackgroundRefresh()
         RefreshAgain = true;
         return;
     }
+    try {
+        StartListingThread();
+    } catch (const std::system_error& Failure) {
+        // Called from event handlers: no exception may leave. The next change tries again.
+        emit RefreshFailed(QString::fromUtf8(Failure.what()));
+    }
+}
+
+void TFileListModel::StartListingThread()
+{
     const uint64_t Generation = ListingGeneration;
     const std::string Path = CurrentDirectory;
     const bool Hidden = IncludeHiddenFiles;

@@ -55,6 +55,9 @@ public:
     TFileEntry* AddEntry(const TFindRecord& Record, bool Defer = true);
     TFileEntry* AddEntry(TFileEntry Entry);
     void RemoveRow(int Row);
+    // After a successful rename: the row takes the new name and keeps its place in the
+    // selection and the focus (moved to where the new name sorts).
+    void SetEntryName(TFileEntry* Entry, const std::string& NewName);
     void BeginUpdate();
     void EndUpdate();
     const TFileEntry* FilterDummy() const { return Dummy.get(); }
@@ -141,6 +144,7 @@ private:
     void ResortKeepingPersistentIndexes();
     void UpdateFilterKeys();
     void ForgetEntry(const TFileEntry* Entry);
+    void StartListingThread();
     void FinishBackgroundRefresh(uint64_t Generation, std::shared_ptr<std::vector<TDirectoryItem>> Items,
                                  QString Error);
 

@@ -104,8 +104,8 @@ void SortEntries(std::vector<std::unique_ptr<TFileEntry>>& Rows, const TSortOrde
     auto Less = [&Order](const std::unique_ptr<TFileEntry>& A, const std::unique_ptr<TFileEntry>& B) {
         return CompareEntries(*A, *B, Order) < 0;
     };
-    // Two halves sorted side by side, then merged: measured about 1.7 times faster on
-    // 100,000 names than one sort (bench-list.sh, "resort").
+    // Two halves sorted side by side on the two cores, then merged (bench-list.sh shows
+    // the re-sort times of 100,000 rows).
     constexpr size_t ParallelFrom = 20000;
     if (Rows.size() < ParallelFrom) {
         std::sort(Rows.begin(), Rows.end(), Less);

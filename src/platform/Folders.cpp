@@ -70,7 +70,7 @@ std::string ProgramFolder()
     std::error_code Error;
     const std::filesystem::path Exe = std::filesystem::read_symlink("/proc/self/exe", Error);
     if (Error)
-        return CurrentDirectory();
+        return "/";
     return WithTrailingSlash(Exe.parent_path().string());
 }
 
@@ -86,13 +86,6 @@ std::string DataFolderFor(const std::string& Name)
     if (stat((Local + Name).c_str(), &Status) == 0)
         return Local;
     return InstalledDataFolder();
-}
-
-std::string CurrentDirectory()
-{
-    std::error_code Error;
-    const std::filesystem::path Current = std::filesystem::current_path(Error);
-    return Error ? std::string("/") : WithTrailingSlash(Current.string());
 }
 
 std::string UserRuntimeFolder()

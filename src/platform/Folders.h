@@ -15,9 +15,6 @@ std::string InstalledDataFolder();
 // installed data folder; gives the folder to use.
 std::string DataFolderFor(const std::string& Name);
 
-// The process's current directory.
-std::string CurrentDirectory();
-
 // $XDG_RUNTIME_DIR when it is a folder of this user that nobody else may enter, else
 // empty.
 std::string UserRuntimeFolder();

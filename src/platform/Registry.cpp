@@ -6,7 +6,10 @@
 #include <QString>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -202,9 +205,12 @@ bool ParseValue(const std::string& Text, TRegistryValue& Value)
     const std::string Data = Text.substr(Colon + 1);
     if (Kind == "dword") {
         const std::string Digits = Trimmed(Data);
-        if (Digits.empty() || Digits.size() > 8 || Digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        std::uint32_t Integer = 0;
+        const char* End = Digits.data() + Digits.size();
+        const auto Parsed = std::from_chars(Digits.data(), End, Integer, 16);
+        if (Digits.empty() || Digits.size() > 8 || Parsed.ec != std::errc() || Parsed.ptr != End)
             return false;
-        Value = TRegistryValue::Integer32(static_cast<std::uint32_t>(std::strtoul(Digits.c_str(), nullptr, 16)));
+        Value = TRegistryValue::Integer32(Integer);
         return true;
     }
     std::vector<std::uint8_t> Bytes;
@@ -221,12 +227,17 @@ bool ParseValue(const std::string& Text, TRegistryValue& Value)
     return true;
 }
 
-std::vector<std::string> JoinedLines(const std::string& Contents)
+struct TJoinedLine {
+    std::size_t Number;  // of the line in the file where it starts, from 1
+    std::string Text;
+};
+
+std::vector<TJoinedLine> JoinedLines(const std::string& Contents)
 {
-    std::vector<std::string> Lines;
-    std::string Current;
+    std::vector<TJoinedLine> Lines;
     bool Continues = false;
     std::size_t Start = 0;
+    std::size_t Number = 0;
     while (Start < Contents.size()) {
         std::size_t End = Contents.find('\n', Start);
         if (End == std::string::npos)
@@ -235,20 +246,17 @@ std::vector<std::string> JoinedLines(const std::string& Contents)
         if (!Line.empty() && Line.back() == '\r')
             Line.pop_back();
         Start = End + 1;
+        ++Number;
         if (Continues)
-            Current += Trimmed(Line);
+            Lines.back().Text += Trimmed(Line);
         else
-            Current = Line;
-        const std::string Tail = Trimmed(Current);
-        Continues = !Tail.empty() && Tail.back() == '\\';
-        if (Continues) {
-            Current = Tail.substr(0, Tail.size() - 1);
-            continue;
-        }
-        Lines.push_back(Current);
+            Lines.push_back({Number, Line});
+        std::string& Current = Lines.back().Text;
+        Current = Trimmed(Current);
+        Continues = !Current.empty() && Current.back() == '\\';
+        if (Continues)
+            Current.pop_back();
     }
-    if (Continues)
-        Lines.push_back(Current);
     return Lines;
 }
 
@@ -256,12 +264,12 @@ THive ParseHive(const std::string& Contents, const std::string& RootName)
 {
     THive Hive;
     EnsureKey(Hive, std::string());
-    const std::vector<std::string> Lines = JoinedLines(Contents);
+    const std::vector<TJoinedLine> Lines = JoinedLines(Contents);
     TKeyData* Key = nullptr;
     bool HeaderSeen = false;
     for (std::size_t Index = 0; Index < Lines.size() && Hive.Damage.empty(); ++Index) {
-        const std::string Line = Trimmed(Lines[Index]);
-        const std::string Where = "line " + std::to_string(Index + 1);
+        const std::string& Line = Lines[Index].Text;
+        const std::string Where = "line " + std::to_string(Lines[Index].Number);
         if (Line.empty() || Line[0] == ';')
             continue;
         if (!HeaderSeen) {
@@ -303,8 +311,6 @@ THive ParseHive(const std::string& Contents, const std::string& RootName)
         else
             Key->Values.emplace_back(std::move(Name), std::move(Value));
     }
-    if (!HeaderSeen && !Lines.empty() && Hive.Damage.empty())
-        Hive.Damage = "line 1";
     return Hive;
 }
 

@@ -66,7 +66,9 @@ bool TSingleInstance::Listen()
         return false;
     const QString Name = QString::fromStdString(Path);
     auto* Candidate = new QLocalServer(this);
-    Candidate->setSocketOptions(QLocalServer::UserAccessOption);
+    // No access options: with them the socket is bound elsewhere and renamed into
+    // place, which would silently replace a running copy's socket. The folder is the
+    // user's own, so nobody else can reach the socket anyway.
     if (!Candidate->listen(Name)) {
         if (Candidate->serverError() != QAbstractSocket::AddressInUseError) {
             delete Candidate;

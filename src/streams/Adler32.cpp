@@ -18,6 +18,10 @@ void AdlerInit(TAdler32& Adler)
     Adler.S2 = 0;
 }
 
+// Sixteen lanes of running sums over 16-byte chunks, which the compiler turns into vector
+// code. After N chunks, A[i] is the sum of the bytes in lane i and B[i] the sum of A[i]
+// before each chunk; then S1 grows by the sum of A and S2 by 16 N S1 plus the sum of
+// 16 B[i] + (16 - i) A[i]. Sums are reduced once per block of at most 5552 bytes.
 void AdlerUpdate(TAdler32& Adler, const void* Bytes, size_t Count)
 {
     const auto* Next = static_cast<const uint8_t*>(Bytes);
@@ -26,11 +30,24 @@ void AdlerUpdate(TAdler32& Adler, const void* Bytes, size_t Count)
     while (Count > 0) {
         size_t Run = Count < MaxBytesBetweenReductions ? Count : MaxBytesBetweenReductions;
         Count -= Run;
-        for (; Run >= 16; Run -= 16, Next += 16) {
+        const size_t Chunks = Run / 16;
+        if (Chunks > 0) {
+            uint32_t A[16] = {};
+            uint32_t B[16] = {};
+            for (size_t Chunk = 0; Chunk < Chunks; ++Chunk, Next += 16)
+                for (int i = 0; i < 16; ++i) {
+                    B[i] += A[i];
+                    A[i] += Next[i];
+                }
+            uint64_t SumA = 0;
+            uint64_t SumB = 0;
             for (int i = 0; i < 16; ++i) {
-                S1 += Next[i];
-                S2 += S1;
+                SumA += A[i];
+                SumB += 16 * uint64_t(B[i]) + uint64_t(16 - i) * A[i];
             }
+            S2 = uint32_t((S2 + 16 * uint64_t(Chunks) * S1 + SumB) % Base);
+            S1 = uint32_t((S1 + SumA) % Base);
+            Run -= Chunks * 16;
         }
         while (Run--) {
             S1 += *Next++;

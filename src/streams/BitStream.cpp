@@ -21,8 +21,9 @@ bool TBitStream::FillInput(size_t* Keep)
 {
     if (!InBytes)
         InBytes = std::make_unique<uint8_t[]>(InputBlockSize + InputPadding);
-    ReturnWholeBytes();
-    const size_t From = Keep ? std::min(*Keep, InNext) : InNext;
+    // The whole bytes in the bit buffer stay in the block behind InNext.
+    const size_t Loaded = InNext - BitCount / 8;
+    const size_t From = Keep ? std::min(*Keep, Loaded) : Loaded;
     const size_t Unread = InEnd - From;
     if (From > 0 && Unread > 0)
         std::memmove(InBytes.get(), InBytes.get() + From, Unread);

@@ -46,9 +46,9 @@ public:
     int64_t Write(const void* Buffer, int64_t Count) override;
     int64_t Available() override;
 
-    // Moves the unread input (from *Keep on, or from Next if Keep is null) to the front of
-    // the input block and reads Inner behind it; *Keep is moved with the bytes. Returns
-    // false when Inner gave nothing.
+    // Moves the unread input (from *Keep on, or from the first byte held in the bit
+    // buffer) to the front of the input block and reads Inner behind it; *Keep is moved
+    // with the bytes. Returns false when Inner gave nothing.
     bool FillInput(size_t* Keep = nullptr);
     // Puts the whole bytes of the bit buffer back in front of the input block and masks
     // the rest, restoring the invariant above.

@@ -1,5 +1,7 @@
 #include "streams/CRC32Stream.h"
 
+#include "platform/CpuCrc32.h"
+
 #include <array>
 #include <bit>
 #include <cstring>
@@ -39,12 +41,12 @@ inline uint32_t Load32(const uint8_t* Bytes)
     return Value;
 }
 
-}  // namespace
+constexpr size_t CarrylessMinimum = 256;
 
-uint32_t UpdateCRCRegister(uint32_t Register, const void* Bytes, size_t Count)
+// Sixteen bytes at a time by the tables.
+uint32_t UpdateSliced(uint32_t Register, const uint8_t* Next, size_t Count)
 {
     static_assert(std::endian::native == std::endian::little, "the sliced loop assumes little-endian words");
-    const auto* Next = static_cast<const uint8_t*>(Bytes);
     while (Count >= 16) {
         const uint32_t A = Load32(Next) ^ Register;
         const uint32_t B = Load32(Next + 4);
@@ -62,6 +64,23 @@ uint32_t UpdateCRCRegister(uint32_t Register, const void* Bytes, size_t Count)
     while (Count--)
         Register = (Register >> 8) ^ Tables[0][(Register ^ *Next++) & 0xFF];
     return Register;
+}
+
+}  // namespace
+
+uint32_t UpdateCRCRegister(uint32_t Register, const void* Bytes, size_t Count)
+{
+    const auto* Next = static_cast<const uint8_t*>(Bytes);
+    // Carry-less multiply folds long runs several times faster than the tables.
+    if (Count >= CarrylessMinimum && platform::CpuHasCarrylessMultiply()) {
+        const size_t Folded = Count & ~size_t(15);
+        uint8_t Rest[16];
+        platform::FoldCrc32(Register, Next, Folded, Rest);
+        Register = UpdateSliced(0, Rest, 16);
+        Next += Folded;
+        Count -= Folded;
+    }
+    return UpdateSliced(Register, Next, Count);
 }
 
 uint32_t CRC32(uint32_t Crc, const void* Bytes, size_t Count)

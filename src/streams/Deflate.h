@@ -39,6 +39,9 @@ public:
     // 0 only at the end of the data (or when Inner has nothing more for now).
     int64_t Available() override;
     bool EndOfStream() override;
+    // Keeps the strict check for this stream alone: Inner is always read as far as it
+    // goes, and truncation is judged here.
+    void SetStrict(bool Value) override { IsStrict = Value; }
     // Compresses everything pending and ends the current block.
     void Flush() override;
     void Finish() override;

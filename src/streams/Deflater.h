@@ -1,15 +1,16 @@
 #pragma once
-// The compressing side of TDeflateStream: the match finder, greedy parsing and the
+// The compressing side of TDeflateStream: the match finder, lazy parsing and the
 // block writer.
 //
 // Input collects in a linear buffer: up to 32 KiB of history before the parse position,
 // then the bytes not yet parsed. Positions are 64-bit stream offsets, so nothing wraps.
 //
-// Match table: for each of the 65536 two-byte prefixes a ring of the 64 most recent
-// positions where that prefix started (newest at RingHead), stored as offsets from
-// TableBase plus one, 0 meaning no position. The first two bytes select the ring
-// directly, so there is no hashing and no false candidate. When offsets would pass 2^31
-// the table is rebased and entries out of reach are cleared.
+// Match finder: chains of earlier positions with the same first three bytes. Head holds
+// the newest position of each 16-bit hash of three bytes, Previous the position before
+// each position of the last 32 KiB (indexed by position modulo 32768). Both store
+// offsets from TableBase plus one, 0 meaning none; when offsets would pass RebaseAfter
+// (2^31) the tables are rebased and entries out of reach cleared, so 64-bit stream
+// positions never wrap. 384 KiB in all, which stays in the second-level cache.
 
 #include "streams/HuffmanBitStream.h"
 
@@ -18,11 +19,10 @@
 
 namespace tavrolin {
 
-enum TDeflateBlockType : int;
-
 class TDeflater {
 public:
-    explicit TDeflater(THuffmanBitStream& Bits);
+    // RebaseAfter: table offsets beyond it trigger a rebase (smaller in tests).
+    explicit TDeflater(THuffmanBitStream& Bits, uint64_t RebaseAfter = uint64_t(1) << 31);
     ~TDeflater();
 
     void Write(const uint8_t* Bytes, size_t Count);
@@ -30,17 +30,18 @@ public:
     void EndBlock();
     // Parses everything pending and writes the last block.
     void Finish();
-    void SetBlockType(TDeflateBlockType Type);
+    // 0 dynamic, 1 fixed, 2 stored (the TDeflateBlockType values).
+    void SetBlockType(int Type);
     uint64_t TotalIn() const { return DataEnd; }
 
-    static constexpr int RingSize = 64;
+    // Candidates looked at per position (zlib's chain length at its default level).
+    static constexpr int MaxCandidates = 128;
 
 private:
-    struct TRing {
-        uint32_t Positions[RingSize];
-    };
-
     void Parse(bool ToTheEnd);
+    unsigned FindMatch(uint64_t Position, int Candidates, unsigned& BestDistance);
+    void EmitHeld(uint64_t Start);
+    bool MatchPays(uint64_t Position, unsigned Length, unsigned Distance) const;
     void Insert(uint64_t Position);
     void RebaseTable();
     void AddLiteral(uint8_t Byte);
@@ -60,16 +61,23 @@ private:
     uint64_t BufferStart = 0;  // stream offset of Buffer[0]
     uint64_t ParsePos = 0;     // next byte to parse (or to store)
     uint64_t DataEnd = 0;      // end of the bytes written so far
+    // A match found at ParsePos - 1, waiting for the search at ParsePos (0: none).
+    unsigned HeldLength = 0;
+    unsigned HeldDistance = 0;
 
-    std::unique_ptr<TRing[]> Rings;
-    std::unique_ptr<uint8_t[]> RingHead;
+    std::unique_ptr<uint32_t[]> Head;
+    std::unique_ptr<uint32_t[]> Previous;
     uint64_t TableBase = 0;
+    uint64_t RebaseAfter;
 
     // Items of the current block: a literal byte, or (1 << 31) | (length - 3) << 16 |
     // (distance - 1).
     std::vector<uint32_t> Items;
     uint32_t LiteralFrequencies[286] = {};
     uint32_t DistanceFrequencies[30] = {};
+    // Code lengths of the last dynamic block: the cost model of short matches.
+    uint8_t LiteralBits[286];
+    uint8_t DistanceBits[30];
 };
 
 }  // namespace tavrolin

@@ -60,8 +60,8 @@ void THuffmanBitStream::BuildCodeLengths(const uint32_t* Frequencies, int Count,
     std::stable_sort(Used.begin(), Used.end(),
                      [&](int A, int B) { return Frequencies[A] < Frequencies[B]; });
     const int Nodes = 2 * Leaves - 1;
-    std::vector<uint64_t> Weight(size_t(Nodes));
-    std::vector<int> Parent(size_t(Nodes), 0);
+    std::vector<uint64_t> Weight(static_cast<size_t>(Nodes));
+    std::vector<int> Parent(static_cast<size_t>(Nodes), 0);
     for (int i = 0; i < Leaves; ++i)
         Weight[size_t(i)] = Frequencies[Used[size_t(i)]];
     int NextLeaf = 0;
@@ -77,7 +77,7 @@ void THuffmanBitStream::BuildCodeLengths(const uint32_t* Frequencies, int Count,
         Weight[size_t(Node)] = Weight[size_t(Pick[0])] + Weight[size_t(Pick[1])];
         Parent[size_t(Pick[0])] = Parent[size_t(Pick[1])] = Node;
     }
-    std::vector<int> Depth(size_t(Nodes), 0);
+    std::vector<int> Depth(static_cast<size_t>(Nodes), 0);
     for (int Node = Nodes - 2; Node >= 0; --Node)
         Depth[size_t(Node)] = Depth[size_t(Parent[size_t(Node)])] + 1;
     std::vector<int> LengthCount(size_t(std::max(MaxLength, Leaves)) + 1, 0);

@@ -362,13 +362,13 @@ bool TInflater::FastLoop(size_t Limit)
 
         uint32_t Entry = Literals[LowBits(BitBuffer, LiteralTableBits)];
         if (Entry & HuffmanEntry::Literal) {
-            BitBuffer >>= Consume(Entry);
-            BitCount -= Consume(Entry);
+            BitBuffer >>= HuffmanEntry::Consume(Entry);
+            BitCount -= HuffmanEntry::Consume(Entry);
             *Out++ = uint8_t(HuffmanEntry::Value(Entry));
             Entry = Literals[LowBits(BitBuffer, LiteralTableBits)];
             if (Entry & HuffmanEntry::Literal) {
-                BitBuffer >>= Consume(Entry);
-                BitCount -= Consume(Entry);
+                BitBuffer >>= HuffmanEntry::Consume(Entry);
+                BitCount -= HuffmanEntry::Consume(Entry);
                 *Out++ = uint8_t(HuffmanEntry::Value(Entry));
             }
             continue;
@@ -379,24 +379,24 @@ bool TInflater::FastLoop(size_t Limit)
                 BitCount -= LiteralTableBits;
                 Entry = Literals[HuffmanEntry::Value(Entry) + LowBits(BitBuffer, CodeLength(Entry))];
                 if (Entry & HuffmanEntry::Literal) {
-                    BitBuffer >>= Consume(Entry);
-                    BitCount -= Consume(Entry);
+                    BitBuffer >>= HuffmanEntry::Consume(Entry);
+                    BitCount -= HuffmanEntry::Consume(Entry);
                     *Out++ = uint8_t(HuffmanEntry::Value(Entry));
                     continue;
                 }
             }
             if (Entry & EndOfBlock) {
-                BitBuffer >>= Consume(Entry);
-                BitCount -= Consume(Entry);
+                BitBuffer >>= HuffmanEntry::Consume(Entry);
+                BitCount -= HuffmanEntry::Consume(Entry);
                 BlockEnded = true;
                 break;
             }
             if (Entry & Invalid)
                 Corrupt();
         }
-        const size_t Length = HuffmanEntry::Value(Entry) + (LowBits(BitBuffer, Consume(Entry)) >> CodeLength(Entry));
-        BitBuffer >>= Consume(Entry);
-        BitCount -= Consume(Entry);
+        const size_t Length = HuffmanEntry::Value(Entry) + (LowBits(BitBuffer, HuffmanEntry::Consume(Entry)) >> CodeLength(Entry));
+        BitBuffer >>= HuffmanEntry::Consume(Entry);
+        BitCount -= HuffmanEntry::Consume(Entry);
 
         Entry = Distances[LowBits(BitBuffer, DistanceTableBits)];
         if (Entry & Subtable) {
@@ -406,9 +406,9 @@ bool TInflater::FastLoop(size_t Limit)
         }
         if (Entry & Invalid)
             Corrupt();
-        const size_t Distance = HuffmanEntry::Value(Entry) + (LowBits(BitBuffer, Consume(Entry)) >> CodeLength(Entry));
-        BitBuffer >>= Consume(Entry);
-        BitCount -= Consume(Entry);
+        const size_t Distance = HuffmanEntry::Value(Entry) + (LowBits(BitBuffer, HuffmanEntry::Consume(Entry)) >> CodeLength(Entry));
+        BitBuffer >>= HuffmanEntry::Consume(Entry);
+        BitCount -= HuffmanEntry::Consume(Entry);
         if (Distance > size_t(Out - Base))
             Corrupt();
         CopyMatchBytes(Out, Length, Distance);
@@ -445,10 +445,10 @@ TInflater::TItemResult TInflater::CarefulItem()
         return Truncated();
     if (Entry & Invalid)
         Corrupt();
-    if (Used + Consume(Entry) > Bits.BitCount)
+    if (Used + HuffmanEntry::Consume(Entry) > Bits.BitCount)
         return Truncated();
     const uint64_t LengthBits = Bits.BitBuffer >> Used;
-    unsigned Taken = Used + Consume(Entry);
+    unsigned Taken = Used + HuffmanEntry::Consume(Entry);
     if (Entry & HuffmanEntry::Literal) {
         Window[WritePos++] = uint8_t(HuffmanEntry::Value(Entry));
         Bits.BitBuffer >>= Taken;
@@ -460,7 +460,7 @@ TInflater::TItemResult TInflater::CarefulItem()
         Bits.BitCount -= Taken;
         return irBlockEnd;
     }
-    const size_t Length = HuffmanEntry::Value(Entry) + (LowBits(LengthBits, Consume(Entry)) >> CodeLength(Entry));
+    const size_t Length = HuffmanEntry::Value(Entry) + (LowBits(LengthBits, HuffmanEntry::Consume(Entry)) >> CodeLength(Entry));
 
     const uint64_t Rest = Bits.BitBuffer >> Taken;
     const unsigned RestCount = Bits.BitCount - Taken;
@@ -476,10 +476,10 @@ TInflater::TItemResult TInflater::CarefulItem()
         return Truncated();
     if (Entry & Invalid)
         Corrupt();
-    if (Used + Consume(Entry) > RestCount)
+    if (Used + HuffmanEntry::Consume(Entry) > RestCount)
         return Truncated();
-    const size_t Distance = HuffmanEntry::Value(Entry) + (LowBits(Rest >> Used, Consume(Entry)) >> CodeLength(Entry));
-    Taken += Used + Consume(Entry);
+    const size_t Distance = HuffmanEntry::Value(Entry) + (LowBits(Rest >> Used, HuffmanEntry::Consume(Entry)) >> CodeLength(Entry));
+    Taken += Used + HuffmanEntry::Consume(Entry);
     Bits.BitBuffer >>= Taken;
     Bits.BitCount -= Taken;
     if (Distance > WritePos)

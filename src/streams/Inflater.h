@@ -63,7 +63,7 @@ private:
     void UseFixedTables();
     bool CopyStored();
     TItemResult DecodeHuffman();
-    void FastLoop(size_t OutLimit);
+    bool FastLoop(size_t Limit);
     TItemResult CarefulItem();
 
     THuffmanBitStream& Bits;

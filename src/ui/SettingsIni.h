@@ -3,7 +3,8 @@
 // sections. Every line read from the file is kept in its place, including lines that are
 // not name=value pairs; a new name is appended as the last line; names match without
 // regard to case. Writes change memory only; the destructor (or Save) writes the file
-// atomically when something changed.
+// atomically when something changed. A string holding a line break cannot be kept in a
+// line and is refused with ESettingsError.
 
 #include "ui/Settings.h"
 

@@ -20,6 +20,8 @@ TStyleForm::TStyleForm(QWidget* OwnerWindow)
 {
 }
 
+TStyleForm::TStyleForm(TMainWindow) : QDialog(nullptr) {}
+
 TStyleForm::TStyleForm(QWidget* OwnerWindow, TBuiltInCode) : TStyleForm(OwnerWindow)
 {
     if (Owner)

@@ -26,6 +26,9 @@ public:
     // A window built in code: OwnerWindow preset and its font taken over.
     enum TBuiltInCode { bcBuiltInCode };
     TStyleForm(QWidget* OwnerWindow, TBuiltInCode);
+    // The application's main window: owned by nobody.
+    enum TMainWindow { mwMainWindow };
+    explicit TStyleForm(TMainWindow);
 
     QWidget* OwnerWindow() const { return Owner; }
 

@@ -368,6 +368,27 @@ TEST(CopyJob, LinksAreCopiedAsLinksAndSpecialFilesAreSkipped)
     EXPECT_EQ(TTempDir::ReadFile(F.Dir / "outside" / "keep.txt"), "keep");
 }
 
+TEST(CopyJob, ALinkRowShownAsAFolderIsHandledAsTheLink)
+{
+    TCopyFixture F;
+    F.Dir.WriteFile("outside/keep.txt", "keep");
+    fs::create_directory_symlink(F.Dir / "outside", F.Source / "linked");
+    TSilentProgress Progress;
+    TScriptedAnswers Copy;
+    EXPECT_EQ(F.Run(TCopyJob::jkCopy, {DirectoryItem("linked")}, Copy, Progress).Failures, 0);
+    EXPECT_TRUE(fs::is_symlink(F.Target / "linked"));
+
+    TOperationRequest Delete;
+    Delete.Items = {DirectoryItem("linked")};
+    Delete.SourceDirectory = Slash(F.Target);
+    TScriptedAnswers Yes({anYes});
+    RunDelete(Delete, false, Yes, Progress);
+    // Asked about as a file, and only the link went.
+    EXPECT_EQ(Yes.Questions.at(0).Message, "Delete \"linked\" from \"" + F.Target.string() + "\"?");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(F.Target / "linked")));
+    EXPECT_EQ(TTempDir::ReadFile(F.Dir / "outside" / "keep.txt"), "keep");
+}
+
 TEST(CopyJob, TimesAndModesAreKept)
 {
     TCopyFixture F;

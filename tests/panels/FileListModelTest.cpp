@@ -256,3 +256,29 @@ TEST(FileListModel, IdleResolverFillsTypesOfRequestedRows)
 
 }  // namespace
 }  // namespace tavrolin
+
+namespace tavrolin {
+namespace {
+
+TEST(FileListModel, RenamedRowKeepsItsFocusAndMovesToItsPlace)
+{
+    TTempDir Dir;
+    for (const char* Name : {"a.txt", "b.txt", "c.txt"})
+        Dir.WriteFile(Name, "x");
+    TFileListModel Model;
+    Model.LoadDirectory(Dir.Path().string(), false);
+    QItemSelectionModel Selection(&Model);
+    TFileEntry* Renamed = Model.Entry(0);
+    Selection.setCurrentIndex(Model.index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    std::filesystem::rename(Dir / "a.txt", Dir / "z.doc");
+    Model.SetEntryName(Renamed, "z.doc");
+    EXPECT_EQ(RowNames(Model), (std::vector<std::string>{"b.txt", "c.txt", "z.doc"}));
+    EXPECT_EQ(Model.Entry(Selection.currentIndex().row()), Renamed);
+    EXPECT_EQ(std::string(Renamed->ExtensionText()), "DOC");
+    // The refresh that the watcher brings afterwards finds nothing to do.
+    const TRefreshResult Result = Model.RefreshEntries(Renamed);
+    EXPECT_EQ(Result.Added + Result.Removed + Result.Changed, 0);
+}
+
+}  // namespace
+}  // namespace tavrolin

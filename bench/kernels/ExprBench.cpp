@@ -1,0 +1,114 @@
+// The expression language side by side with muparser: a fresh 40-character expression
+// parsed and evaluated (muparser: SetExpr plus Eval), the re-evaluation of one formula
+// for a new x, and a plot redraw of 1000 columns. bench/bench-expr.sh prints the ratios.
+#include "expr/ExpressionEval.h"
+#include "expr/PlotGraph.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <muParser.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tavrolin;
+
+// 64 different texts of 40 characters each, so neither side can reuse a parsed form.
+const std::vector<std::string>& FreshExpressions()
+{
+    static const std::vector<std::string> Texts = [] {
+        std::vector<std::string> Result;
+        for (int I = 0; I < 64; ++I) {
+            std::string Text = "2*sin(1.5)+3.25^2-1/7+sqrt(16.5)*exp(-1)";
+            Text[2 + 6] = char('1' + I % 9);   // the digit after "sin(1."
+            Text[13] = char('1' + I / 9 % 7);  // a digit of 3.25
+            Result.push_back(Text);
+        }
+        return Result;
+    }();
+    return Texts;
+}
+
+void BM_ExprFresh_Tavrolin(benchmark::State& State)
+{
+    TSymbolTable Table;
+    const auto& Texts = FreshExpressions();
+    std::size_t I = 0;
+    for (auto _ : State)
+        benchmark::DoNotOptimize(EvaluateExpression(Texts[I++ & 63], &Table, true));
+}
+BENCHMARK(BM_ExprFresh_Tavrolin);
+
+void BM_ExprFresh_muparser(benchmark::State& State)
+{
+    mu::Parser Parser;
+    const auto& Texts = FreshExpressions();
+    std::size_t I = 0;
+    for (auto _ : State) {
+        Parser.SetExpr(Texts[I++ & 63]);
+        benchmark::DoNotOptimize(Parser.Eval());
+    }
+}
+BENCHMARK(BM_ExprFresh_muparser);
+
+const char* const Formula = "2*sin(x)+x^2-1/x+sqrt(x)*exp(-x)";
+
+void BM_ExprReevaluate_Tavrolin(benchmark::State& State)
+{
+    TSymbolTable Table;
+    TSymbolBinding X(Table, "x", 1);
+    long double Value = 1;
+    for (auto _ : State) {
+        Value += 0.001L;
+        X.Variable().Value = Value;
+        benchmark::DoNotOptimize(EvaluateExpression(Formula, &Table, true));
+    }
+}
+BENCHMARK(BM_ExprReevaluate_Tavrolin);
+
+void BM_ExprReevaluate_muparser(benchmark::State& State)
+{
+    mu::Parser Parser;
+    double X = 1;
+    Parser.DefineVar("x", &X);
+    Parser.SetExpr(Formula);
+    for (auto _ : State) {
+        X += 0.001;
+        benchmark::DoNotOptimize(Parser.Eval());
+    }
+}
+BENCHMARK(BM_ExprReevaluate_muparser);
+
+void BM_ExprPlotRedraw1000(benchmark::State& State)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int Argc = 1;
+    static char Name[] = "tavrolin-kernels";
+    static char* Argv[] = {Name, nullptr};
+    static QGuiApplication* Application = QGuiApplication::instance() ? nullptr : new QGuiApplication(Argc, Argv);
+    (void)Application;
+    TSymbolTable Table;
+    TSymbolBinding X(Table, "x", 0);
+    TPlotRequest Request;
+    Request.Expression = "sin(x)";
+    Request.Variable = &X.Variable();
+    Request.Table = &Table;
+    Request.MinText = "-10";
+    Request.MaxText = "10";
+    QImage Image(1100, 700, QImage::Format_RGB32);
+    int Columns = 0;
+    for (auto _ : State) {
+        Image.fill(Qt::lightGray);
+        QPainter Painter(&Image);
+        Columns = DrawPlot(Painter, Image.rect(), Request).PlotRect.width();
+    }
+    State.counters["columns"] = Columns;
+}
+BENCHMARK(BM_ExprPlotRedraw1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

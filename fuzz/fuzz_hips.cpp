@@ -1,0 +1,17 @@
+// The HIPS reader.
+#include "imaging/LinarBitmap.h"
+#include "imaging/LoaderUtils.h"
+#include "imaging/HIPSLoader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    tavrolin::TLinearBitmap Image;
+    try {
+        tavrolin::ReadHIPS(Data, Size, Image);
+    } catch (const tavrolin::Exception&) {
+    }
+    return 0;
+}

@@ -1,0 +1,98 @@
+#include "imaging/AdaptiveFilters.h"
+
+#include "imaging/ImageRounding.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace tavrolin {
+
+TAdaptivePyramidFilterProcess::TAdaptivePyramidFilterProcess(const std::vector<std::uint8_t>& Source,
+                                                             TLinearBitmap& Plane, int Strength, int Radius)
+    : Source(Source), Plane(Plane), Strength(Strength), Radius(Radius),
+      GradientDivisor(Radius * (Radius + 1) * (2 * Radius + 1) / 2)
+{
+}
+
+void TAdaptivePyramidFilterProcess::ProcessChunk(TMultiCoreProcessThread*, const TThreadData& Chunk)
+{
+    for (int y = Chunk.First; y <= Chunk.Last; ++y) {
+        if (Failed())
+            return;
+        FilterRow(y);
+    }
+}
+
+// Window samples p(i, j), i the row offset and j the column offset in -r..r:
+//   Gx = Sum j p(i, j), Gy = Sum i p(i, j), u = round(|Gx| / D), v = round(|Gy| / D),
+//   w(i, j) = Strength - v |i| - u |j|, counted where positive,
+//   result = round(Sum w p / Sum w), or the pixel itself when no weight is positive.
+void TAdaptivePyramidFilterProcess::FilterRow(int y)
+{
+    const int Width = Plane.Width();
+    const int r = Radius;
+    const std::int64_t Stride = Plane.BytesPerLine();
+    const std::uint8_t* Centre = Source.data() + std::int64_t(y) * Stride;
+    std::uint8_t* Out = Plane.ScanLine(y);
+    for (int x = r; x < Width - r; ++x) {
+        const std::uint8_t* Window = Centre + x;
+        int Gx = 0, Gy = 0;
+        for (int i = -r; i <= r; ++i) {
+            const std::uint8_t* Row = Window + i * Stride;
+            int RowSum = 0, RowMoment = 0;
+            for (int j = -r; j <= r; ++j) {
+                RowSum += Row[j];
+                RowMoment += j * Row[j];
+            }
+            Gx += RowMoment;
+            Gy += i * RowSum;
+        }
+        const int U = static_cast<int>(RoundDivide(std::abs(Gx), GradientDivisor));
+        const int V = static_cast<int>(RoundDivide(std::abs(Gy), GradientDivisor));
+        std::int64_t WeightedSum = 0, WeightTotal = 0;
+        for (int i = -r; i <= r; ++i) {
+            const int RowWeight = Strength - V * std::abs(i);
+            if (RowWeight <= 0)
+                continue;
+            const std::uint8_t* Row = Window + i * Stride;
+            for (int j = -r; j <= r; ++j) {
+                const int Weight = RowWeight - U * std::abs(j);
+                if (Weight > 0) {
+                    WeightedSum += std::int64_t(Weight) * Row[j];
+                    WeightTotal += Weight;
+                }
+            }
+        }
+        if (WeightTotal > 0)
+            Out[x] = static_cast<std::uint8_t>(RoundDivide(WeightedSum, WeightTotal));
+    }
+}
+
+namespace {
+
+void FilterPlane(TLinearBitmap& Plane, int Radius, int Strength)
+{
+    if (Strength <= 0 || Plane.Width() < 2 * Radius + 1 || Plane.Height() < 2 * Radius + 1)
+        return;
+    const std::vector<std::uint8_t> Source(Plane.Pixels(), Plane.Pixels() + Plane.Size());
+    TAdaptivePyramidFilterProcess Job(Source, Plane, Strength, Radius);
+    RunRange(Job, Radius, Plane.Height() - Radius - 1, 0, 2);
+}
+
+}  // namespace
+
+void ReduceNoise(TLinearBitmap& Image, int Size, int Strength)
+{
+    if (!Image.Present())
+        return;
+    const int Radius = (Size | 1) / 2;
+    if (Image.PixelFormat() != pfBGR24) {
+        FilterPlane(Image, Radius, Strength);
+        return;
+    }
+    TColorPlanes Planes = SplitColorPlanes(Image, YCbCrMatrix());
+    FilterPlane(Planes[0], Radius, Strength);
+    MergeColorPlanes(Planes[0], Planes[1], Planes[2], Image, InverseYCbCrMatrix());
+}
+
+}  // namespace tavrolin

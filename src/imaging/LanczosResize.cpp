@@ -1,0 +1,192 @@
+// Separable Lanczos-3 resampling in 16.16 fixed point: rows first into an intermediate
+// image of the new width, then columns. The column pass walks whole rows (output row i
+// sums the weighted intermediate rows), which gives the same integer sums as walking
+// each column but reads memory in order.
+
+#include "imaging/BitmapResize.h"
+
+#include "imaging/ImageRounding.h"
+#include "imaging/MultiCoreProcessing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tavrolin {
+
+namespace {
+
+constexpr int LanczosRadius = 3;
+
+std::uint8_t FixedToByte(std::int64_t Sum)
+{
+    return ClampToByte(static_cast<int>((Sum + 32768) >> 16));
+}
+
+// Output x of one gray row.
+void ResampleGrayRow(const std::uint8_t* In, std::uint8_t* Out, const TLineFilterResampleDataInt& Filter)
+{
+    for (int x = 0; x < Filter.OutLength; ++x) {
+        const std::uint8_t* Sample = In + Filter.First[static_cast<std::size_t>(x)];
+        const std::int32_t* Weight = Filter.Weights.data() + Filter.Offset[static_cast<std::size_t>(x)];
+        const int Taps = Filter.Count[static_cast<std::size_t>(x)];
+        std::int32_t Sum = 0;
+        for (int k = 0; k < Taps; ++k)
+            Sum += Sample[k] * Weight[k];
+        Out[x] = FixedToByte(Sum);
+    }
+}
+
+// Output x of one pfBGR24 row. Blue and red share one 64-bit multiply: with blue in the
+// low and red in the high 32 bits, the low half of the 64-bit sum is the blue sum (it
+// fits 32 signed bits) and the rest, shifted down, the red sum, exactly.
+// Measured on lanczos 6000x4000 to 1500x1000 (bench-imaging.sh): 1.13 times faster than one
+// multiply per channel.
+void ResampleColourRow(const std::uint8_t* In, int InWidth, std::uint8_t* Out, const TLineFilterResampleDataInt& Filter)
+{
+    thread_local std::vector<std::uint64_t> BlueRed;
+    thread_local std::vector<std::int32_t> Green;
+    BlueRed.resize(static_cast<std::size_t>(InWidth));
+    Green.resize(static_cast<std::size_t>(InWidth));
+    for (int x = 0; x < InWidth; ++x, In += 3) {
+        BlueRed[static_cast<std::size_t>(x)] = In[0] | (std::uint64_t(In[2]) << 32);
+        Green[static_cast<std::size_t>(x)] = In[1];
+    }
+    for (int x = 0; x < Filter.OutLength; ++x, Out += 3) {
+        const auto First = static_cast<std::size_t>(Filter.First[static_cast<std::size_t>(x)]);
+        const std::uint64_t* PairSample = BlueRed.data() + First;
+        const std::int32_t* GreenSample = Green.data() + First;
+        const std::int32_t* Weight = Filter.Weights.data() + Filter.Offset[static_cast<std::size_t>(x)];
+        const int Taps = Filter.Count[static_cast<std::size_t>(x)];
+        std::uint64_t PairSum = 0;
+        std::int32_t GreenSum = 0;
+        for (int k = 0; k < Taps; ++k) {
+            const std::int32_t W = Weight[k];
+            PairSum += PairSample[k] * static_cast<std::uint64_t>(static_cast<std::int64_t>(W));
+            GreenSum += GreenSample[k] * W;
+        }
+        const auto BlueSum = static_cast<std::int32_t>(static_cast<std::uint32_t>(PairSum));
+        const std::int64_t RedSum = static_cast<std::int64_t>(PairSum - static_cast<std::uint64_t>(std::int64_t(BlueSum))) >> 32;
+        Out[0] = FixedToByte(BlueSum);
+        Out[1] = FixedToByte(GreenSum);
+        Out[2] = FixedToByte(RedSum);
+    }
+}
+
+void ResampleColumns(const TLinearBitmap& In, TLinearBitmap& Out, const TLineFilterResampleDataInt& Filter, int Row)
+{
+    thread_local std::vector<std::int32_t> Sums;
+    const auto RowBytes = static_cast<std::size_t>(Out.BytesPerLine());
+    Sums.assign(RowBytes, 0);
+    std::int32_t* Sum = Sums.data();
+    const auto Index = static_cast<std::size_t>(Row);
+    const std::int32_t* Weight = Filter.Weights.data() + Filter.Offset[Index];
+    for (int k = 0; k < Filter.Count[Index]; ++k) {
+        const std::uint8_t* Source = In.ScanLine(Filter.First[Index] + k);
+        const std::int32_t W = Weight[k];
+        for (std::size_t i = 0; i < RowBytes; ++i)
+            Sum[i] += Source[i] * W;
+    }
+    std::uint8_t* Target = Out.ScanLine(Row);
+    for (std::size_t i = 0; i < RowBytes; ++i)
+        Target[i] = FixedToByte(Sum[i]);
+}
+
+}  // namespace
+
+float LanczosKernel(float T)
+{
+    if (std::fabs(T) < 1e-8f)
+        return 1.0f;
+    if (std::fabs(T) >= 3.0f)
+        return 0.0f;
+    const float PiT = std::numbers::pi_v<float> * T;
+    return 3.0f * std::sin(PiT) * std::sin(PiT / 3.0f) / (PiT * PiT);
+}
+
+TLineFilterResampleDataInt MakeLanczosWeights(int InLength, int OutLength)
+{
+    TLineFilterResampleDataInt Filter;
+    Filter.InLength = InLength;
+    Filter.OutLength = OutLength;
+    Filter.First.resize(static_cast<std::size_t>(OutLength));
+    Filter.Count.resize(static_cast<std::size_t>(OutLength));
+    Filter.Offset.resize(static_cast<std::size_t>(OutLength));
+
+    if (OutLength == 1) {
+        // The kernel, scaled to a zero step, would weigh nothing: one sample is the mean.
+        // Integer weights that add up to exactly 65536 keep a constant line constant.
+        Filter.First[0] = 0;
+        Filter.Count[0] = InLength;
+        Filter.Offset[0] = 0;
+        for (std::int64_t j = 0; j < InLength; ++j)
+            Filter.Weights.push_back(static_cast<std::int32_t>((65536 * (j + 1)) / InLength - (65536 * j) / InLength));
+        return Filter;
+    }
+
+    const double Step = double(InLength - 1) / std::max(OutLength - 1, 1);
+    const float Scale = static_cast<float>(double(OutLength - 1) / std::max(InLength - 1, 1));
+    const bool Reduction = OutLength < InLength;
+    const double Reach = Reduction ? Step * LanczosRadius : LanczosRadius;
+    std::vector<float> Taps;
+    for (int i = 0; i < OutLength; ++i) {
+        const double Centre = Step * i;
+        const int Low = static_cast<int>(std::floor(Centre - Reach));
+        const int High = static_cast<int>(std::ceil(Centre + Reach));
+        Taps.clear();
+        float Total = 0;
+        for (int j = Low; j <= High; ++j) {
+            const auto Distance = static_cast<float>(j - Centre);
+            const float Weight = Reduction ? Scale * LanczosKernel(Scale * Distance) : LanczosKernel(Distance);
+            Taps.push_back(Weight);
+            Total += Weight;
+        }
+        const float Normaliser = Total > 0 ? 1.0f / Total : 1.0f;
+        // Taps outside the line read the edge sample: their integer weights join it.
+        const int First = std::clamp(Low, 0, InLength - 1);
+        const int Last = std::clamp(High, 0, InLength - 1);
+        const auto Base = static_cast<int>(Filter.Weights.size());
+        Filter.Weights.resize(Filter.Weights.size() + static_cast<std::size_t>(Last - First + 1), 0);
+        for (int j = Low; j <= High; ++j) {
+            const int Integer = RoundToInt(Taps[static_cast<std::size_t>(j - Low)] * Normaliser * 65536.0f);
+            Filter.Weights[static_cast<std::size_t>(Base + std::clamp(j, 0, InLength - 1) - First)] += Integer;
+        }
+        Filter.First[static_cast<std::size_t>(i)] = First;
+        Filter.Count[static_cast<std::size_t>(i)] = Last - First + 1;
+        Filter.Offset[static_cast<std::size_t>(i)] = Base;
+    }
+    return Filter;
+}
+
+void ResizeLanczos(TLinearBitmap& Image, int NewWidth, int NewHeight, TLinearBitmap* Destination)
+{
+    const TPixelFormat Format = Image.PixelFormat();
+    if (Format != pfIndexed8 && Format != pfBGR24)
+        throw ELinearBitmap("Unsupported bitmap format");
+    if (NewWidth <= 0 || NewHeight <= 0)
+        throw Exception("Invalid image size");
+    const bool InPlace = !Destination || Destination == &Image;
+    if (NewWidth == Image.Width() && NewHeight == Image.Height()) {
+        if (!InPlace)
+            Destination->Assign(Image);
+        return;
+    }
+
+    const TLineFilterResampleDataInt Horizontal = MakeLanczosWeights(Image.Width(), NewWidth);
+    const TLineFilterResampleDataInt Vertical = MakeLanczosWeights(Image.Height(), NewHeight);
+    TLinearBitmap Rows(NewWidth, Image.Height(), Format);
+    const TLinearBitmap& Source = Image;
+    ParallelFor(0, Image.Height() - 1, [&](int y) {
+        if (Format == pfBGR24)
+            ResampleColourRow(Source.ScanLine(y), Source.Width(), Rows.ScanLine(y), Horizontal);
+        else
+            ResampleGrayRow(Source.ScanLine(y), Rows.ScanLine(y), Horizontal);
+    });
+    TLinearBitmap Result(NewWidth, NewHeight, Format);
+    if (Format == pfIndexed8)
+        Result.SetPalette(Image.Palette());
+    ParallelFor(0, NewHeight - 1, [&](int y) { ResampleColumns(Rows, Result, Vertical, y); });
+    (InPlace ? Image : *Destination).TakeOver(Result);
+}
+
+}  // namespace tavrolin

@@ -1,0 +1,180 @@
+#pragma once
+// TDirectoryFrame: one panel of the main window. It shows a folder, the drive list or
+// (through the container seam) the inside of an archive or FTP server in a
+// TFileListView, keeps the path box with its history, follows the keys and the mouse,
+// tracks the marked rows and their size, counts folder sizes and opens files with the
+// desktop's default program. The file operations add themselves in their own file.
+
+#include "panels/DirectoryViewUtils.h"
+#include "panels/FileListView.h"
+#include "panels/OverwritePolicy.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QToolButton;
+
+namespace tavrolin {
+
+class TArchiveWrapper;
+class TDirectoryFrame;
+
+// A marked or focused row with everything an operation needs.
+struct TPanelItem {
+    std::string Name;      // raw bytes
+    std::string FullPath;  // Directory + Name (for a container: the path inside it)
+    TFileEntryKind Kind = ekFile;
+    uint64_t Size = 0;
+    uint32_t Attributes = 0;
+    double Modified = 0;
+    const TFileEntry* Entry = nullptr;  // valid until the list changes
+};
+
+// Opens a container location in a panel; the containers install one. Returns whether
+// FocusName was found. Without an opener such locations raise a readable error.
+using TContainerOpener =
+    std::function<bool(TDirectoryFrame& Panel, const TContainerLocation& Location, const std::string& FocusName)>;
+
+class TDirectoryFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDirectoryFrame(QWidget* Parent = nullptr);
+    ~TDirectoryFrame() override;
+
+    // Controls.
+    QComboBox* DirectoryEdit;
+    QToolButton* ParentDirButton;
+    TFileListView* FileListView;
+    QLabel* SelectionLabel;
+
+    // Navigation. OpenPath raises Exception("Directory not found") for a location that
+    // is no folder, container or file; a file path opens its folder with the file focused.
+    bool OpenPath(const std::string& Location, const std::string& FocusName = std::string());
+    void ShowDriveList(bool SyncOther);
+    void RefreshPanel();
+    void OpenFocused(bool Alternative, bool SyncOther);
+    void GoToParent();
+    // Starts a file with the desktop's default program; raises when that fails.
+    void ShellOpen(const std::string& Path);
+
+    // Location.
+    const std::string& Directory() const { return FileListView->Directory(); }
+    // The path box text: the folder, or the container location.
+    std::string CurrentPath() const;
+    bool DriveListShown() const { return ShowingDrives; }
+    const std::vector<std::string>& History() const { return PathHistory; }
+    bool InContainer() const { return ContainerShown; }
+    const TContainerLocation& Container() const { return ContainerPlace; }
+    static void SetContainerOpener(TContainerOpener Opener);
+    // Called by a container opener once it listed the container's folder.
+    void ContainerOpened(const TContainerLocation& Location);
+
+    // Marking: check boxes when they are on, otherwise the selection.
+    bool IsRowMarked(int Row) const;
+    void SetRowMarked(int Row, bool On);
+    void MarkAll(bool On);
+    void InvertMarks();
+    void RecountSelection();
+    void UpdateSelectionLabel();
+    int64_t SelectedCount() const { return MarkedCount; }
+    uint64_t SelectedSize() const { return MarkedSize; }
+    std::vector<TPanelItem> MarkedItems() const;
+    // The marked rows, or the focused row when none is marked (what an operation acts on).
+    std::vector<TPanelItem> OperationItems() const;
+    bool FocusedItem(TPanelItem& Item) const;
+    void SetCheckBoxes(bool On);
+
+    // Commands of the key map and the menus.
+    void MaskSelect(int Mode);  // +1 select, -1 deselect, 0 invert
+    void QuickSearch();
+    void AskNameFilter(const QString& Caption, const QString& Hint);
+    void CountDirectorySizes(bool OnlyMarked);
+    bool CountDirectoryContents = false;  // "Count directory contents size"
+
+    // Refresh and watcher, used around file operations.
+    void RefreshEntries() { FileListView->RefreshEntries(); }
+    void SuspendWatcher() { FileListView->SuspendWatcher(); }
+    bool ResumeWatcher() { return FileListView->ResumeWatcher(); }
+    void ResumeOrRefresh() { FileListView->ResumeOrRefresh(); }
+    // Starts the in-place edit of the focused row's name; CaptionEdited reports the result.
+    void EditFocusedCaption() { FileListView->EditCaption(); }
+
+    // Ctrl+Enter runs the command line instead of opening the row when this returns true
+    // (the command line had text); set by the main window.
+    std::function<bool()> CommandLineRunner;
+
+    // Synchronised browsing with the other pane.
+    TDirectoryFrame* SyncPartner = nullptr;
+    bool SynchronizeBrowsing = false;
+    void SetActiveLook(bool Active);
+
+    // Settings of this pane ("Sort1", "Widths1", ... with the pane's digit).
+    void ReadPaneSettings(int Pane);
+    void WritePaneSettings(int Pane) const;
+
+    // ---- File operations (DirectoryViewOperations.cpp) ----
+    // Each asks its questions, shows the progress window and reports failures once; a
+    // cancel raises EAbort, other failures raise Exception (the caller shows them).
+    void DeleteItems(bool Recycle);
+    void CopyItems(const std::string& Destination, bool ItemsCarryFullPaths);
+    void MoveItems(const std::string& Destination, bool ItemsCarryFullPaths);
+    void CopyIntoContainer(TArchiveWrapper& Target, const std::string& PathInside, bool Move);
+    void MakeDirectory();
+    // The list's in-place edit finished with NewName: rename the row's file.
+    void FileListViewEdited(TFileEntry* Entry, const QString& NewName);
+    // The container shown, set by the container opener that owns it; null for a folder.
+    TArchiveWrapper* Archive = nullptr;
+    TOverwriteMode OverwriteMode = owAsk;
+    // ---- end of file operations ----
+
+signals:
+    void LocationChanged();
+    void FocusReceived();
+    void CaptionEdited(tavrolin::TFileEntry* Entry, const QString& NewName);
+    // Keys whose commands live elsewhere (file operations, clipboard, command line, viewer).
+    void DeleteRequested(bool Permanently);
+    void ClipboardRequested(int Command);  // 0 copy, 1 cut, 2 paste
+    void CommandLineTextRequested(const QString& Text);
+    // Shift+Enter: run the focused path, in double quotes, as a console command.
+    void RunCommandRequested(bool WithFocusedPath);
+    // Ctrl+Tab in the path box.
+    void CommandLineFocusRequested();
+    void FocusedRowChanged();
+    // Synchronised browsing was switched off; the main window shows Message.
+    void SyncBrowsingStopped(const QString& Message);
+    void ErrorRaised(const QString& Message);
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void LoadFolder(const std::string& Folder);
+    void FinishLocationChange(const std::string& Location, const std::string& FocusName, bool& Found);
+    bool HandleListKey(QKeyEvent* Key);
+    void OpenPathBoxText();
+    void ShowHistory();
+    std::string FullPathOf(const TFileEntry& Entry) const;
+    void SyncOtherOpen(const std::string& Caption);
+    void StopSync(const QString& Message);
+    TPanelItem ItemOf(const TFileEntry& Entry) const;
+    void MarkRange(int From, int To);
+    void ReportError(const std::exception& Error);
+
+    std::vector<std::string> PathHistory;
+    std::string PreviousDirectory;
+    TContainerLocation ContainerPlace;
+    bool ContainerShown = false;
+    bool ShowingDrives = false;
+    bool LabelUpdates = true;
+    int64_t MarkedCount = 0;
+    uint64_t MarkedSize = 0;
+    int RangeAnchor = -1;
+    int PreviousFocusedIndex = -1;
+};
+
+}  // namespace tavrolin

@@ -1,0 +1,404 @@
+// The file operations of a directory panel: the panel collects its rows, asks for the
+// destination, runs the operation of FileOperations.h with the program's dialogs and
+// progress window, and then brings its rows up to date.
+#include "panels/DirectoryView.h"
+
+#include "containers/ArchiveWrapper.h"
+#include "panels/FileOperations.h"
+#include "panels/NameMask.h"
+#include "panels/ShellDialogs.h"
+#include "platform/DirectoryListing.h"
+#include "platform/FileSystem.h"
+#include "ui/InputQuery.h"
+#include "ui/MessageDialog.h"
+#include "ui/ProgressIndicator.h"
+
+#include <QLabel>
+
+#include <ctime>
+
+namespace tavrolin {
+
+namespace {
+
+std::string Utf8(const QString& Text)
+{
+    const QByteArray Bytes = Text.toUtf8();
+    return std::string(Bytes.constData(), std::size_t(Bytes.size()));
+}
+
+QString FromUtf8(const std::string& Text)
+{
+    return QString::fromUtf8(Text.data(), qsizetype(Text.size()));
+}
+
+std::string WithSlash(const std::string& Path)
+{
+    return Path.empty() || Path.back() == '/' ? Path : Path + "/";
+}
+
+// Marks the focused row for the duration of an operation when nothing is marked, and
+// takes the mark away again at the end (if the row is still there), also after an error.
+class TTemporaryMark {
+public:
+    explicit TTemporaryMark(TDirectoryFrame& Panel) : Panel(Panel)
+    {
+        if (!Panel.MarkedItems().empty())
+            return;
+        TPanelItem Focused;
+        if (!Panel.FocusedItem(Focused) || Focused.Kind == ekParent)
+            return;
+        Name = Focused.Name;
+        Panel.SetRowMarked(Panel.FileListView->FocusedIndex(), true);
+    }
+    ~TTemporaryMark()
+    {
+        if (Name.empty())
+            return;
+        const int Row = Panel.FileListView->Model().RowByName(Name, false);
+        if (Row >= 0)
+            Panel.SetRowMarked(Row, false);
+    }
+    TTemporaryMark(const TTemporaryMark&) = delete;
+    TTemporaryMark& operator=(const TTemporaryMark&) = delete;
+
+private:
+    TDirectoryFrame& Panel;
+    std::string Name;
+};
+
+// The progress window of one operation, owned by the main window.
+struct TOperationWindow {
+    explicit TOperationWindow(bool ShowLabel) : Form(ApplicationMainForm()), Reporter(Form)
+    {
+        Form.StartProgress(1, ShowLabel);
+    }
+    TProgressForm Form;
+    TProgressFormReporter Reporter;
+};
+
+TOperationRequest RequestOf(const std::vector<TPanelItem>& Items, const std::string& SourceDirectory,
+                            bool FullPaths)
+{
+    TOperationRequest Request;
+    Request.SourceDirectory = FullPaths ? std::string() : WithSlash(SourceDirectory);
+    for (const TPanelItem& Panel : Items) {
+        TOperationItem Item;
+        Item.Caption = FullPaths ? Panel.FullPath : Panel.Name;
+        Item.IsDirectory = Panel.Kind != ekFile;
+        Item.Size = Item.IsDirectory ? 0 : Panel.Size;
+        Item.FileTime = Panel.Entry ? Panel.Entry->FileTime : 0;
+        Request.Items.push_back(Item);
+    }
+    return Request;
+}
+
+// The destination prompt; false when the user cancelled or left it empty.
+bool AskDestination(const char* Verb, std::size_t Count, const std::string& Proposal, std::string& Answer)
+{
+    QString Text = FromUtf8(Proposal);
+    const QString Caption =
+        QStringLiteral("%1 %2 item%3").arg(QString::fromLatin1(Verb)).arg(Count).arg(PluralSuffix(std::int64_t(Count)));
+    if (!InputQueryDialog(Caption, QStringLiteral("Destination:"), Text, {}, false, 260) || Text.isEmpty())
+        return false;
+    Answer = Utf8(Text);
+    return true;
+}
+
+std::uint32_t DosTimeNow()
+{
+    const std::int64_t Now = std::int64_t(std::time(nullptr));
+    return LocalSecondsToDosTime(Now + LocalTimeOffsetSeconds(Now));
+}
+
+}  // namespace
+
+void TDirectoryFrame::CopyItems(const std::string& Destination, bool ItemsCarryFullPaths)
+{
+    if (DriveListShown())
+        return;
+    if (InContainer() && (!Archive || !Archive->Can(caExtract)))
+        return;
+    TTemporaryMark Mark(*this);
+    const std::vector<TPanelItem> Items = MarkedItems();
+    if (Items.empty())
+        return;
+    std::string Answer;
+    if (!AskDestination("Copy", Items.size(), Destination, Answer))
+        return;
+    const std::string Base = InContainer() ? CurrentDirectory() : Directory();
+    const TDestination Target = ParseDestination(Answer, Base, ItemsCarryFullPaths);
+
+    TDialogQuestions Questions;
+    LabelUpdates = false;
+    struct TLabelBack {
+        TDirectoryFrame& Panel;
+        ~TLabelBack() { Panel.LabelUpdates = true; }
+    } LabelBack{*this};
+    TOperationOutcome Outcome;
+    bool KnownSize = true;
+    {
+        TOperationWindow Window(true);
+        if (InContainer()) {
+            TOperationRequest Request = RequestOf(Items, WithSlash(Container().InsidePath), false);
+            Request.DestinationDirectory = Target.Directory;
+            Request.NameMask = Target.NameMask;
+            TContainerOutcome Result =
+                TransferOutOfContainer(*Archive, false, Request, Questions, Window.Reporter, OverwriteMode);
+            KnownSize = Result.KnownSize;
+            Outcome = Result;
+        } else {
+            TOperationRequest Request = RequestOf(Items, Directory(), ItemsCarryFullPaths);
+            Request.DestinationDirectory = Target.Directory;
+            Request.NameMask = Target.NameMask;
+            Outcome = RunLocalTransfer(TCopyJob::jkCopy, Request, Questions, Window.Reporter, OverwriteMode);
+        }
+    }
+    for (std::size_t Index = 0; Index < Items.size(); ++Index) {
+        const int Row = FileListView->Model().RowByName(Items[Index].Name, false);
+        if (Outcome.Succeeded[Index] && Row >= 0)
+            SetRowMarked(Row, false);
+    }
+    const std::string Summary = KnownSize ? SpeedSummary(Outcome.BytesCopied, Outcome.ElapsedMs) : std::string();
+    LabelUpdates = true;
+    RecountSelection();
+    UpdateSelectionLabel();
+    if (!Summary.empty())
+        SelectionLabel->setText(MarkedCount > 0 ? SelectionLabel->text() + " | " + FromUtf8(Summary)
+                                                : FromUtf8(Summary));
+}
+
+void TDirectoryFrame::MoveItems(const std::string& Destination, bool ItemsCarryFullPaths)
+{
+    if (DriveListShown())
+        return;
+    if (InContainer() && (!Archive || !Archive->Can(caMoveOut)))
+        return;
+    TTemporaryMark Mark(*this);
+    const std::vector<TPanelItem> Items = MarkedItems();
+    if (Items.empty())
+        return;
+    std::string Answer;
+    if (!AskDestination("Move", Items.size(), Destination, Answer))
+        return;
+    const std::string Base = InContainer() ? CurrentDirectory() : Directory();
+    const TDestination Target = ParseDestination(Answer, Base, ItemsCarryFullPaths);
+
+    TDialogQuestions Questions;
+    TOperationOutcome Outcome;
+    FileListView->BeginUpdate();
+    struct TEndUpdate {
+        TFileListView& List;
+        ~TEndUpdate() { List.EndUpdate(); }
+    } EndUpdate{*FileListView};
+    {
+        TOperationWindow Window(true);
+        TOperationRequest Request =
+            RequestOf(Items, InContainer() ? WithSlash(Container().InsidePath) : Directory(), ItemsCarryFullPaths);
+        Request.DestinationDirectory = Target.Directory;
+        Request.NameMask = Target.NameMask;
+        if (InContainer()) {
+            TOverwriteMode Unused = owAsk;
+            Outcome = TransferOutOfContainer(*Archive, true, Request, Questions, Window.Reporter, Unused);
+        } else {
+            TOverwriteMode MoveAnswers = owAsk;  // a move keeps its answers to itself
+            Outcome = RunLocalTransfer(TCopyJob::jkMove, Request, Questions, Window.Reporter, MoveAnswers);
+        }
+    }
+    for (std::size_t Index = Items.size(); Index-- > 0;) {
+        const int Row = FileListView->Model().RowByName(Items[Index].Name, false);
+        if (Outcome.Succeeded[Index] && Row >= 0)
+            FileListView->Model().RemoveRow(Row);
+    }
+    if (Outcome.MaskedNames && !InContainer())
+        RefreshEntries();
+    RecountSelection();
+    UpdateSelectionLabel();
+}
+
+void TDirectoryFrame::DeleteItems(bool Recycle)
+{
+    if (DriveListShown())
+        return;
+    if (InContainer() && (!Archive || !Archive->Can(caDelete)))
+        return;
+    TTemporaryMark Mark(*this);
+    const std::vector<TPanelItem> Items = MarkedItems();
+    if (Items.empty())
+        return;
+    TPanelItem Focused;
+    const std::string FocusedName = FocusedItem(Focused) ? Focused.Name : std::string();
+    TDialogQuestions Questions;
+    TOperationOutcome Outcome;
+    LabelUpdates = false;
+    FileListView->BeginUpdate();
+    {
+        struct TRestore {
+            TDirectoryFrame& Panel;
+            ~TRestore()
+            {
+                Panel.FileListView->EndUpdate();
+                Panel.LabelUpdates = true;
+            }
+        } Restore{*this};
+        TOperationWindow Window(false);
+        if (InContainer()) {
+            // Containers delete for good; the trash is a local thing.
+            TProgressGate Gate(Window.Reporter);
+            TContainerBatch Batch(*Archive, [&Gate] { Gate.CheckAbort(); });
+            Outcome.Succeeded.assign(Items.size(), false);
+            const std::string Inside = WithSlash(Container().InsidePath);
+            for (std::size_t Index = Items.size(); Index-- > 0;) {
+                Outcome.Succeeded[Index] =
+                    Archive->DeleteEntry(Inside + Items[Index].Name, Items[Index].Kind == ekFile ? ckFile : ckDirectory);
+                Gate.CheckAbort();
+            }
+            Outcome.Failures = Archive->ExecuteOperation([&Gate] { Gate.CheckAbort(); });
+            if (Outcome.Failures > 0)
+                Questions.Inform(TReportKind::rkInformation,
+                                 std::to_string(Outcome.Failures) + " file" + PluralSuffix(Outcome.Failures) +
+                                     " could not be deleted\n" + Archive->ErrorText);
+        } else {
+            Outcome = RunDelete(RequestOf(Items, Directory(), false), Recycle, Questions, Window.Reporter);
+        }
+    }
+    for (std::size_t Index = Items.size(); Index-- > 0;) {
+        const int Row = FileListView->Model().RowByName(Items[Index].Name, false);
+        if (Outcome.Succeeded[Index] && Row >= 0)
+            FileListView->Model().RemoveRow(Row);
+    }
+    const int FocusRow = FocusedName.empty() ? -1 : FileListView->Model().RowByName(FocusedName, false);
+    if (FocusRow >= 0)
+        FileListView->FocusRow(FocusRow, !FileListView->CheckBoxes());
+    RecountSelection();
+    UpdateSelectionLabel();
+}
+
+void TDirectoryFrame::CopyIntoContainer(TArchiveWrapper& Target, const std::string& PathInside, bool Move)
+{
+    if (DriveListShown())
+        return;
+    if (InContainer())
+        throw Exception("Operation not supported");
+    TTemporaryMark Mark(*this);
+    const std::vector<TPanelItem> Items = MarkedItems();
+    if (Items.empty())
+        return;
+    TDialogQuestions Questions;
+    TContainerOutcome Outcome;
+    FileListView->BeginUpdate();
+    {
+        struct TEndUpdate {
+            TFileListView& List;
+            ~TEndUpdate() { List.EndUpdate(); }
+        } EndUpdate{*FileListView};
+        TOperationWindow Window(true);
+        Outcome = TransferIntoContainer(Target, PathInside, Move, RequestOf(Items, Directory(), false), Questions,
+                                        Window.Reporter, OverwriteMode);
+    }
+    for (std::size_t Index = Items.size(); Index-- > 0;) {
+        const int Row = FileListView->Model().RowByName(Items[Index].Name, false);
+        if (Row < 0 || !Outcome.Succeeded[Index])
+            continue;
+        if (Move)
+            FileListView->Model().RemoveRow(Row);
+        else
+            SetRowMarked(Row, false);
+    }
+    if (Move && Outcome.Failures > 0) {
+        ResumeWatcher();
+        RefreshPanel();
+    }
+    RecountSelection();
+    UpdateSelectionLabel();
+    const std::string Summary = Outcome.KnownSize ? SpeedSummary(Outcome.BytesCopied, Outcome.ElapsedMs) : "";
+    if (!Summary.empty())
+        SelectionLabel->setText(MarkedCount > 0 ? SelectionLabel->text() + " | " + FromUtf8(Summary)
+                                                : FromUtf8(Summary));
+}
+
+void TDirectoryFrame::MakeDirectory()
+{
+    if (DriveListShown())
+        return;
+    QString Name;
+    if (!InputQueryDialog(QStringLiteral("Make directory"), QStringLiteral("Directory name:"), Name, {}, false, 180) ||
+        Name.isEmpty())
+        return;
+    const std::string Text = Utf8(Name);
+    if (InContainer()) {
+        if (!Archive || !Archive->Can(caMakeDir))
+            return;
+        Archive->MakeDirectory(WithSlash(Container().InsidePath) + Text);
+        OpenPath(CurrentPath(), Text);
+        return;
+    }
+    CreateDirectory(WithSlash(Directory()) + Text);
+    TFindRecord Record;
+    Record.Name = Text;
+    Record.Attributes = faDirectory;
+    Record.DosTime = DosTimeNow();
+    TFileEntry* Entry = FileListView->AddEntry(Record, false);
+    const int Row = FileListView->Model().RowOf(Entry);
+    if (Row >= 0)
+        FileListView->FocusRow(Row, true);
+}
+
+void TDirectoryFrame::FileListViewEdited(TFileEntry* Entry, const QString& NewName)
+{
+    if (!Entry || NewName.isEmpty())
+        return;
+    // The question below lets events run: hold the name, not the row, and keep the
+    // watcher from changing the list meanwhile.
+    const std::string OldName = Entry->Name;
+    const std::string NewText = Utf8(NewName);
+    if (NewText == OldName)
+        return;
+    SuspendWatcher();
+    struct TResume {
+        TDirectoryFrame& Panel;
+        ~TResume() { Panel.ResumeOrRefresh(); }
+    } Resume{*this};
+    bool Renamed = false;
+    std::string ErrorText;
+    if (InContainer()) {
+        const std::string Inside = WithSlash(Container().InsidePath);
+        Renamed = Archive && Archive->Can(caRename) && Archive->RenameEntry(Inside + OldName, Inside + NewText);
+        ErrorText = Archive ? Archive->ErrorText : std::string();
+    } else {
+        const std::string From = WithSlash(Directory()) + OldName;
+        const std::string To = WithSlash(Directory()) + NewText;
+        try {
+            if (ReadFileStatus(To).Exists() && !IsSameFile(From, To)) {
+                if (MessageDialog(QStringLiteral("A file with that name already exists, overwrite \"%1\"?")
+                                      .arg(FromUtf8(To)),
+                                  mtConfirmation, mbYesNo) != mrYes)
+                    return;
+                RenameReplace(From, To);
+            } else {
+                // Never replaces a file that appeared meanwhile.
+                RenameNoReplace(From, To);
+            }
+            Renamed = true;
+        } catch (const EFileSystem& Error) {
+            ErrorText = Error.Message();
+        }
+    }
+    if (!Renamed) {
+        MessageDialog(QStringLiteral("Unable to rename \"%1\".\n%2").arg(FromUtf8(OldName), FromUtf8(ErrorText)),
+                      mtInformation, mbOKOnly);
+        return;
+    }
+    TFileListModel& Model = FileListView->Model();
+    if (const int Replaced = Model.RowByName(NewText, false); Replaced >= 0)
+        Model.RemoveRow(Replaced);
+    TFileEntry* Row = Model.Entry(Model.RowByName(OldName, false));
+    if (!Row)
+        return;
+    Row->Name = NewText;
+    if (Row->Kind == ekFile)
+        Row->Extension = ExtensionOf(NewText, Row->Kind);
+    Model.ResetEntry(Row);
+}
+
+}  // namespace tavrolin

@@ -1,0 +1,448 @@
+#include "panels/FileListView.h"
+
+#include "panels/DirChangeNotify.h"
+#include "platform/Volumes.h"
+#include "ui/Settings.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QListView>
+#include <QPainter>
+#include <QScreen>
+#include <QStackedLayout>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace tavrolin {
+
+namespace {
+
+constexpr int QuietPeriodMilliseconds = 1000;
+constexpr int MaxStoredColumns = 6;
+
+int DefaultWidth(TFileListColumn Column)
+{
+    switch (Column) {
+    case lcName:
+        return 164;
+    case lcSize:
+        return 70;
+    case lcType:
+    case lcModified:
+        return 126;
+    case lcAttributes:
+        return 60;
+    case lcNone:
+        break;
+    }
+    return 100;
+}
+
+double ScreenDpi(const QWidget* Widget)
+{
+    const QScreen* Screen = Widget->screen() ? Widget->screen() : QGuiApplication::primaryScreen();
+    return Screen ? Screen->logicalDotsPerInchX() : 96.0;
+}
+
+}  // namespace
+
+// Paints the sort column's background and tells the list when a caption edit starts
+// and ends, so that refreshes wait for it.
+class TFileListDelegate : public QStyledItemDelegate {
+public:
+    explicit TFileListDelegate(TFileListView* Owner) : QStyledItemDelegate(Owner), Owner(Owner) {}
+
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        Owner->CaptionEditStarted();
+        return QStyledItemDelegate::createEditor(Parent, Option, Index);
+    }
+
+    void destroyEditor(QWidget* Editor, const QModelIndex& Index) const override
+    {
+        QStyledItemDelegate::destroyEditor(Editor, Index);
+        Owner->CaptionEditEnded();
+    }
+
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        const TFileListModel& Model = Owner->Model();
+        if (Owner->ViewStyle() == TListViewStyle::Report && Owner->SortByColor().isValid() && Index.column() >= 0 &&
+            size_t(Index.column()) < Model.Columns().size() &&
+            Model.Columns()[size_t(Index.column())] == Model.SortBy() && !(Option.state & QStyle::State_Selected))
+            Painter->fillRect(Option.rect, Owner->SortByColor());
+        QStyledItemDelegate::paint(Painter, Option, Index);
+    }
+
+private:
+    TFileListView* Owner;
+};
+
+TFileListView::TFileListView(QWidget* Parent)
+    : QWidget(Parent), ListModel(new TFileListModel(this)), SelectionModel(new QItemSelectionModel(ListModel, this)),
+      Report(new QTreeView(this)), Icons(new QListView(this)), Stack(new QStackedLayout(this)),
+      Delegate(new TFileListDelegate(this))
+{
+    // Without a desktop session Qt knows no icon theme; the freedesktop default then serves.
+    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QStringLiteral("hicolor"))
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    ListModel->IconSource = [this](const TFileEntry& Entry, const QString& IconName) { return IconFor(Entry, IconName); };
+    ListModel->FocusedEntry = [this] { return static_cast<const TFileEntry*>(FocusedEntry()); };
+
+    for (QAbstractItemView* View : {static_cast<QAbstractItemView*>(Report), static_cast<QAbstractItemView*>(Icons)}) {
+        View->setModel(ListModel);
+        View->setSelectionModel(SelectionModel);
+        View->setItemDelegate(Delegate);
+        View->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        View->setSelectionBehavior(QAbstractItemView::SelectRows);
+        View->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        View->setDragEnabled(false);
+        Stack->addWidget(View);
+    }
+    Report->setRootIsDecorated(false);
+    Report->setUniformRowHeights(true);
+    Report->setItemsExpandable(false);
+    Report->setAllColumnsShowFocus(true);
+    Report->setSortingEnabled(false);
+    Report->header()->setSectionsMovable(false);
+    Report->header()->setSectionsClickable(true);
+    Report->header()->setStretchLastSection(false);
+    Report->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(Report->header(), &QHeaderView::sectionClicked, this, &TFileListView::HeaderClicked);
+    Icons->setUniformItemSizes(true);
+    Icons->setResizeMode(QListView::Adjust);
+    Icons->setWrapping(true);
+    Icons->setLayoutMode(QListView::Batched);
+    Stack->setContentsMargins(0, 0, 0, 0);
+    SetListColumns({lcSize, lcType, lcModified});
+    const double Scale = ScreenDpi(this) / 96.0;
+    for (int Section = 0; Section < ListModel->columnCount(); ++Section)
+        Report->setColumnWidth(Section, int(DefaultWidth(ListModel->Columns()[size_t(Section)]) * Scale));
+    Stack->setCurrentWidget(Report);
+    setFocusProxy(Report);
+
+    connect(SelectionModel, &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& Current, const QModelIndex& Previous) { emit FocusChanged(Current.row(), Previous.row()); });
+    connect(SelectionModel, &QItemSelectionModel::selectionChanged, this, [this] { emit MarksChanged(); });
+    connect(ListModel, &TFileListModel::CheckStateChanged, this, [this] { emit MarksChanged(); });
+    connect(ListModel, &TFileListModel::RefreshFinished, this, [this](const TRefreshResult& Result) {
+        if (Result.Removed > 0 || Result.Added > 0 || Result.Changed > 0)
+            emit MarksChanged();
+        if (Result.FocusedChanged)
+            emit FocusedItemChanged();
+    });
+}
+
+TFileListView::~TFileListView()
+{
+    // The watcher posts to this object; it ends before the object does.
+    StopWatcher();
+}
+
+QAbstractItemView* TFileListView::ActiveView() const
+{
+    return Style == TListViewStyle::Report ? static_cast<QAbstractItemView*>(Report) : static_cast<QAbstractItemView*>(Icons);
+}
+
+void TFileListView::StartWatcher(const std::string& Path)
+{
+    StopWatcher();
+    // Network and FUSE mounts do not report what other machines change; no watcher there.
+    if (IsNetworkOrFuseFileSystem(Path))
+        return;
+    try {
+        Watcher = std::make_unique<TDirChangeNotify>(this, Path, QuietPeriodMilliseconds);
+    } catch (const Exception&) {
+        // Without a watcher the list still works; it just does not follow changes.
+        Watcher.reset();
+    }
+}
+
+void TFileListView::StopWatcher()
+{
+    Watcher.reset();
+}
+
+void TFileListView::ClearDirectory()
+{
+    StopWatcher();
+    ListModel->SetDirectoryText(std::string());
+    ListModel->Clear();
+    IconCache.clear();
+}
+
+void TFileListView::LoadDirectory(const std::string& Path, bool IncludeParent)
+{
+    StartWatcher(Path);
+    try {
+        ListModel->LoadDirectory(Path, IncludeParent);
+    } catch (...) {
+        StopWatcher();
+        throw;
+    }
+}
+
+void TFileListView::RefreshEntries()
+{
+    if (ListModel->Directory().empty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        ListModel->RefreshEntries(FocusedEntry());
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    emit MarksChanged();
+}
+
+void TFileListView::SuspendWatcher()
+{
+    if (Watcher)
+        Watcher->Suspend();
+}
+
+bool TFileListView::ResumeWatcher()
+{
+    if (!Watcher)
+        return false;
+    Watcher->Resume();
+    return true;
+}
+
+void TFileListView::ResumeOrRefresh()
+{
+    if (!ResumeWatcher() && !ListModel->Directory().empty())
+        RefreshEntries();
+}
+
+bool TFileListView::event(QEvent* Event)
+{
+    if (Event->type() == TDirChangeEvent::EventType) {
+        const auto* Change = static_cast<const TDirChangeEvent*>(Event);
+        // A watcher that was replaced meanwhile is not ours any more.
+        if (Watcher && Watcher->IsFrom(*Change))
+            ListModel->StartBackgroundRefresh();
+        return true;
+    }
+    return QWidget::event(Event);
+}
+
+void TFileListView::CaptionEditStarted()
+{
+    EditingCaption = true;
+    ListModel->SetRefreshHeld(true);
+}
+
+void TFileListView::CaptionEditEnded()
+{
+    EditingCaption = false;
+    ListModel->SetRefreshHeld(false);
+    emit CaptionEditFinished();
+}
+
+void TFileListView::EditCaption()
+{
+    const int Row = FocusedIndex();
+    if (Row < 0 || ListModel->Entry(Row)->Kind == ekParent)
+        return;
+    ActiveView()->edit(ListModel->index(Row, 0));
+}
+
+int TFileListView::FocusedIndex() const
+{
+    const QModelIndex Current = SelectionModel->currentIndex();
+    return Current.isValid() ? Current.row() : -1;
+}
+
+void TFileListView::FocusRow(int Row, bool Select, bool ScrollTo)
+{
+    if (Row < 0 || Row >= ListModel->Count())
+        return;
+    const QModelIndex Index = ListModel->index(Row, 0);
+    SelectionModel->setCurrentIndex(Index, Select ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                                  : QItemSelectionModel::NoUpdate);
+    if (ScrollTo)
+        ActiveView()->scrollTo(Index);
+}
+
+bool TFileListView::IsSelected(int Row) const
+{
+    return SelectionModel->isRowSelected(Row, QModelIndex());
+}
+
+void TFileListView::SetSelected(int Row, bool On)
+{
+    SelectionModel->select(ListModel->index(Row, 0), (On ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                                         QItemSelectionModel::Rows);
+}
+
+void TFileListView::SetViewStyle(TListViewStyle NewStyle)
+{
+    Style = NewStyle;
+    if (Style == TListViewStyle::Report) {
+        Stack->setCurrentWidget(Report);
+        setFocusProxy(Report);
+        return;
+    }
+    if (Style == TListViewStyle::Icon) {
+        Icons->setViewMode(QListView::IconMode);
+        Icons->setUniformItemSizes(true);
+        Icons->setIconSize(QSize(ThumbnailPixels, ThumbnailPixels));
+        Icons->setGridSize(QSize(ThumbnailPixels + 40, ThumbnailPixels + 2 * fontMetrics().height() + 8));
+        Icons->setWordWrap(true);
+    } else {
+        Icons->setViewMode(QListView::ListMode);
+        Icons->setFlow(QListView::TopToBottom);
+        Icons->setWrapping(true);
+        Icons->setIconSize(QSize(16, 16));
+        // Uniform sizes would take every column's width from the first row ("..").
+        Icons->setUniformItemSizes(false);
+        Icons->setGridSize(QSize());
+        Icons->setWordWrap(false);
+    }
+    Stack->setCurrentWidget(Icons);
+    setFocusProxy(Icons);
+}
+
+void TFileListView::SetThumbnailSize(int Pixels)
+{
+    ThumbnailPixels = std::max(32, Pixels);
+    if (Style == TListViewStyle::Icon)
+        SetViewStyle(TListViewStyle::Icon);
+}
+
+void TFileListView::SetCheckBoxes(bool On)
+{
+    ListModel->CheckBoxes = On;
+    if (ListModel->Count() > 0)
+        emit ListModel->dataChanged(ListModel->index(0, 0), ListModel->index(ListModel->Count() - 1, 0));
+}
+
+void TFileListView::SetSortBy(TFileListColumn Column)
+{
+    ListModel->SetSortBy(Column);
+    if (FocusedIndex() >= 0)
+        ActiveView()->scrollTo(SelectionModel->currentIndex());
+}
+
+void TFileListView::SetReverseSort(bool Reverse)
+{
+    ListModel->SetReverseSort(Reverse);
+    if (FocusedIndex() >= 0)
+        ActiveView()->scrollTo(SelectionModel->currentIndex());
+}
+
+void TFileListView::SetNameFilter(const QString& Text)
+{
+    ListModel->SetNameFilter(Text);
+    if (FocusedIndex() >= 0)
+        ActiveView()->scrollTo(SelectionModel->currentIndex());
+}
+
+void TFileListView::SetIncludeHiddenFiles(bool On)
+{
+    if (ListModel->IncludeHiddenFiles == On)
+        return;
+    ListModel->IncludeHiddenFiles = On;
+    if (!ListModel->Directory().empty())
+        RefreshEntries();
+}
+
+void TFileListView::SetListColumns(const std::vector<TFileListColumn>& Columns)
+{
+    std::vector<int> Widths;
+    for (int Section = 0; Section < ListModel->columnCount(); ++Section)
+        Widths.push_back(Report->columnWidth(Section));
+    ListModel->SetListColumns(Columns);
+    const double Scale = ScreenDpi(this) / 96.0;
+    for (int Section = 0; Section < ListModel->columnCount(); ++Section) {
+        // A column keeps the width of the column that stood at its place before.
+        const int Width = size_t(Section) < Widths.size() ? Widths[size_t(Section)]
+                                                          : int(DefaultWidth(ListModel->Columns()[size_t(Section)]) * Scale);
+        Report->setColumnWidth(Section, Width);
+    }
+}
+
+void TFileListView::SetSortByColor(const QColor& Color)
+{
+    SortColor = Color;
+    Report->viewport()->update();
+}
+
+void TFileListView::HeaderClicked(int Section)
+{
+    if (Section < 0 || size_t(Section) >= ListModel->Columns().size())
+        return;
+    const TFileListColumn Column = ListModel->Columns()[size_t(Section)];
+    if (Column == ListModel->SortBy()) {
+        SetReverseSort(!ListModel->ReverseSort());
+    } else {
+        ListModel->SetReverseSort(false);
+        SetSortBy(Column);
+    }
+    emit ColumnClicked(Column);
+}
+
+QByteArray TFileListView::ColumnWidthsBlock() const
+{
+    QByteArray Block;
+    const double Dpi = ScreenDpi(this);
+    for (int Section = 0; Section < std::min(ListModel->columnCount(), MaxStoredColumns); ++Section) {
+        const int Stored = int(Report->columnWidth(Section) * 96.0 / Dpi + 0.5);
+        const uint16_t Width = uint16_t(std::clamp(Stored, 0, 0x7FFF));
+        Block.append(char(Width & 0xFF));
+        Block.append(char(Width >> 8));
+    }
+    return Block;
+}
+
+void TFileListView::SetColumnWidthsBlock(const QByteArray& Block)
+{
+    const double Dpi = ScreenDpi(this);
+    const int Count = std::min<int>(int(Block.size() / 2), std::min(ListModel->columnCount(), MaxStoredColumns));
+    for (int Section = 0; Section < Count; ++Section) {
+        const int Stored = uint8_t(Block[2 * Section]) | uint8_t(Block[2 * Section + 1]) << 8;
+        Report->setColumnWidth(Section, int(Dpi * Stored / 96.0 + 0.5));
+    }
+}
+
+void TFileListView::SaveColumnWidths(TProgramSetup& Store, const QString& Key) const
+{
+    Store.WriteBytes(Key, ColumnWidthsBlock());
+}
+
+void TFileListView::LoadColumnWidths(const TProgramSetup& Store, const QString& Key)
+{
+    const QByteArray Block = Store.ReadBytes(Key, 2 * MaxStoredColumns);
+    if (!Block.isEmpty())
+        SetColumnWidthsBlock(Block);
+}
+
+QIcon TFileListView::IconFor(const TFileEntry& Entry, const QString& IconName)
+{
+    QString Name = IconName;
+    if (Name.isEmpty())
+        Name = Entry.Kind == ekFile ? QStringLiteral("text-x-generic") : QStringLiteral("folder");
+    // The kind is part of the key: the style's fallback icon differs by kind.
+    const QString Key = Name + QLatin1Char('|') + QChar(u'0' + Entry.Kind);
+    auto Found = IconCache.constFind(Key);
+    if (Found != IconCache.constEnd())
+        return *Found;
+    const QStyle::StandardPixmap Fallback = Entry.Kind == ekParent   ? QStyle::SP_FileDialogToParent
+                                            : Entry.Kind != ekFile   ? QStyle::SP_DirIcon
+                                                                     : QStyle::SP_FileIcon;
+    QIcon Icon = QIcon::fromTheme(Name);
+    if (Icon.isNull() && Entry.Kind == ekFile)
+        Icon = QIcon::fromTheme(QStringLiteral("text-x-generic"));
+    if (Icon.isNull())
+        Icon = style()->standardIcon(Fallback);
+    IconCache.insert(Key, Icon);
+    return Icon;
+}
+
+}  // namespace tavrolin

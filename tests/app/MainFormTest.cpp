@@ -1,0 +1,345 @@
+#include "app/Main.h"
+#include "app/WindowPlacement.h"
+#include "platform/Folders.h"
+#include "ui/Settings.h"
+#include "ui/SettingsIni.h"
+
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace tavrolin;
+namespace fs = std::filesystem;
+
+namespace {
+
+void RunEventLoopFor(int Milliseconds)
+{
+    QEventLoop Loop;
+    QTimer::singleShot(Milliseconds, &Loop, &QEventLoop::quit);
+    Loop.exec();
+}
+
+class TEnvironment {
+public:
+    TEnvironment(const char* Name, const std::string& Value) : Name(Name)
+    {
+        if (const char* Old = std::getenv(Name))
+            Saved = Old, HadValue = true;
+        setenv(Name, Value.c_str(), 1);
+    }
+    ~TEnvironment()
+    {
+        if (HadValue)
+            setenv(Name, Saved.c_str(), 1);
+        else
+            unsetenv(Name);
+    }
+
+private:
+    const char* Name;
+    std::string Saved;
+    bool HadValue = false;
+};
+
+fs::path PrivateFolder(const test::TTempDir& Dir, const char* Name)
+{
+    const fs::path Folder = Dir.MakeDir(Name);
+    chmod(Folder.c_str(), 0700);
+    return Folder;
+}
+
+class MainFormTest : public testing::Test {
+protected:
+    MainFormTest() : Runtime("XDG_RUNTIME_DIR", PrivateFolder(Dir, "run").string()) {}
+    void SetUp() override
+    {
+        SetProgramSetup(std::make_unique<TProgramSetupIni>(QString::fromStdString((Dir / "Tavrolin.ini").string())));
+    }
+    void TearDown() override { FreeProgramSetup(); }
+
+    std::unique_ptr<TMainForm> Open(QStringList Arguments = {})
+    {
+        auto Form = std::make_unique<TMainForm>(std::move(Arguments));
+        Form->show();
+        return Form;
+    }
+    static TProgramSetup& Store() { return *ProgramSetup(); }
+
+    void SendKey(QWidget* To, QEvent::Type Type, int Key, Qt::KeyboardModifiers Modifiers)
+    {
+        QKeyEvent Event(Type, Key, Modifiers);
+        QApplication::sendEvent(To, &Event);
+    }
+
+    test::TTempDir Dir;
+    TEnvironment Runtime;
+};
+
+QStringList Captions(const TMainForm& Form)
+{
+    QStringList Texts;
+    for (const TShiftSpeedButton* Button : Form.ShiftButtons)
+        Texts << Button->text();
+    return Texts;
+}
+
+}  // namespace
+
+TEST_F(MainFormTest, FirstStartWithoutStoredValues)
+{
+    auto Form = Open();
+    EXPECT_EQ(Form->windowTitle(), ApplicationTitle());
+    EXPECT_EQ(Form->ColorSchemeIndex, 1);
+    EXPECT_TRUE(Form->Actions().Get("ColorClassicItem").isChecked());
+    EXPECT_EQ(Form->Panel1->palette().color(QPalette::Window), QColor(0, 0, 128));
+    EXPECT_EQ(Form->PanelViewStyles[1], vsDetails);
+    EXPECT_EQ(Form->PanelViewStyles[2], vsDetails);
+    EXPECT_EQ(Form->ThumbnailSize, 160);
+    EXPECT_FALSE(Form->Actions().Get("ExitCleanRegistryItem").isVisible());
+    EXPECT_EQ(Form->Splitter->handleWidth(), 8);
+    EXPECT_LE(std::abs(Form->Panel1->width() - Form->Panel2->width()), 1);
+    // Docked; the platform may keep the frame inside the screen by a few pixels.
+    QScreen* Screen = Form->screen();
+    const QRect Docked = DockedGeometry(Screen->availableGeometry(), Screen->geometry().size());
+    const QRect Frame = Form->frameGeometry();
+    EXPECT_LE(std::abs(Frame.left() - Docked.left()), 4);
+    EXPECT_LE(std::abs(Frame.right() - Docked.right()), 4);
+    EXPECT_LE(std::abs(Frame.bottom() - Docked.bottom()), 4);
+    EXPECT_LE(std::abs(Frame.height() - Docked.height()), 4);
+    EXPECT_EQ(Form->ShiftButtons.size(), 8u);
+    EXPECT_EQ(Captions(*Form).front(), QStringLiteral("F1: Keyboard shortcuts"));
+    EXPECT_EQ(Form->ShortcutsFolder, Form->ProgramFolder + "Shortcuts/");
+
+    const std::string Temp = Form->TempFolder.toStdString();
+    ASSERT_FALSE(Temp.empty());
+    EXPECT_EQ(Temp.rfind(UserRuntimeFolder(), 0), 0u);
+    struct stat Status {};
+    ASSERT_EQ(lstat(Temp.c_str(), &Status), 0);
+    EXPECT_EQ(Status.st_mode & 0777, 0700u);
+    test::TTempDir Outside;
+    const fs::path Kept = Outside.WriteFile("kept.txt", "x");
+    fs::create_directory_symlink(Outside.Path(), Temp + "link");
+    const QRect Geometry(Form->pos(), Form->size());
+    Form.reset();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Temp)));
+    EXPECT_TRUE(fs::exists(Kept));
+
+    EXPECT_FALSE(Store().ReadBoolDef("IsMaximized", true));
+    EXPECT_EQ(Store().ReadIntegerDef("TopLeft", 0), PackPlacement(Geometry.x(), Geometry.y()));
+    EXPECT_EQ(Store().ReadIntegerDef("WidthHeight", 0), PackPlacement(Geometry.width(), Geometry.height()));
+    EXPECT_TRUE(Store().ValueExists("LeftPanelWidth"));
+    EXPECT_EQ(Store().ReadIntegerDef("ColorScheme", -1), 1);
+    EXPECT_EQ(Store().ReadIntegerDef("ViewStyle", -1), 3);
+    EXPECT_EQ(Store().ReadIntegerDef("ViewStyle2", -1), 3);
+    EXPECT_EQ(Store().ReadIntegerDef("ThumbnailSize", -1), 160);
+    EXPECT_TRUE(Store().ReadBoolDef("Checkboxes", false));
+    EXPECT_TRUE(Store().ReadBoolDef("ShowAttr", false));
+    EXPECT_FALSE(Store().ReadBoolDef("ShowGenericFileIcons", true));
+    EXPECT_TRUE(Store().ReadBoolDef("UseMonitorColorProfile", false));
+}
+
+TEST_F(MainFormTest, RestoresStoredPlacementAndOptions)
+{
+    Store().WriteInteger("TopLeft", PackPlacement(10, 20));
+    Store().WriteInteger("WidthHeight", PackPlacement(700, 500));
+    Store().WriteInteger("LeftPanelWidth", 250);
+    Store().WriteInteger("ColorScheme", 3);
+    Store().WriteInteger("ViewStyle", 2);
+    Store().WriteInteger("ThumbnailSize", 200);
+    Store().WriteBool("ShowAttr", false);
+    Store().WriteBool("UseShellThumbnailLoader", true);
+    Store().WriteFloat("DefaultCropWidthHeightRatio", 1.5);
+    auto Form = Open();
+    EXPECT_EQ(Form->pos(), QPoint(10, 20));
+    EXPECT_EQ(Form->size(), QSize(700, 500));
+    EXPECT_EQ(Form->Panel1->width(), 250);
+    EXPECT_TRUE(Form->Actions().Get("ColorBlackItem").isChecked());
+    EXPECT_FALSE(Form->Actions().Get("ColorClassicItem").isChecked());
+    EXPECT_EQ(Form->PanelViewStyles[1], vsList);
+    EXPECT_EQ(Form->PanelViewStyles[2], vsList);  // "ViewStyle2" defaults to "ViewStyle"
+    EXPECT_EQ(Form->ThumbnailSize, 200);
+    EXPECT_DOUBLE_EQ(Form->DefaultCropRatio, 1.5);
+    EXPECT_FALSE(Form->Actions().Get("ShowAttrItem").isChecked());
+    EXPECT_TRUE(Form->Actions().Get("UseShellThumbnailLoaderItem").isChecked());
+    Form->Actions().Get("ShowHiddenFilesItem").trigger();
+    Form.reset();
+    EXPECT_EQ(Store().ReadIntegerDef("TopLeft", 0), PackPlacement(10, 20));
+    EXPECT_EQ(Store().ReadIntegerDef("ColorScheme", -1), 3);
+    EXPECT_FALSE(Store().ReadBoolDef("ShowHiddenFiles", true));
+    EXPECT_EQ(Store().ReadIntegerDef("LeftPanelWidth", -1), 250);
+}
+
+TEST_F(MainFormTest, LeftPanelWidthNotSmallerThanTheWindowGivesTheHalfSplit)
+{
+    Store().WriteInteger("TopLeft", PackPlacement(0, 0));
+    Store().WriteInteger("WidthHeight", PackPlacement(600, 400));
+    Store().WriteInteger("LeftPanelWidth", 600);
+    auto Form = Open();
+    EXPECT_EQ(Form->Panel1->width(), (600 - 8) / 2);
+}
+
+TEST_F(MainFormTest, MaximisedWindowStoresOnlyThat)
+{
+    Store().WriteBool("IsMaximized", true);
+    auto Form = Open();
+    EXPECT_TRUE(Form->isMaximized());
+    EXPECT_TRUE(Form->DockOnNextResize);
+    Form.reset();
+    EXPECT_TRUE(Store().ReadBoolDef("IsMaximized", false));
+    EXPECT_FALSE(Store().ValueExists("TopLeft"));
+    EXPECT_FALSE(Store().ValueExists("WidthHeight"));
+}
+
+TEST_F(MainFormTest, BottomBarFollowsTheHeldModifiers)
+{
+    auto Form = Open();
+    const QStringList Plain = Captions(*Form);
+    SendKey(Form.get(), QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_EQ(Captions(*Form)[7], QStringLiteral("F8: Delete"));
+    SendKey(Form->CommandEdit, QEvent::KeyPress, Qt::Key_Control, Qt::ShiftModifier);
+    EXPECT_EQ(Captions(*Form)[4], QString());
+    SendKey(Form->CommandEdit, QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(Captions(*Form)[4], QStringLiteral("F5: Update"));
+    EXPECT_EQ(Form->ModifierState, ssCtrl);
+    SendKey(Form.get(), QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(Captions(*Form), Plain);
+}
+
+TEST_F(MainFormTest, ModifierReleasedElsewhereIsNoticedWhenIdle)
+{
+    auto Form = Open();
+    SendKey(Form.get(), QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(Captions(*Form)[4], QStringLiteral("F5: Update"));
+    // The release reaches another window: the main window sees no key event, but the
+    // keyboard state says no key is down any more.
+    QWidget Elsewhere;
+    Elsewhere.show();
+    QTest::keyRelease(Elsewhere.windowHandle(), Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(Captions(*Form)[4], QStringLiteral("F5: Update"));
+    RunEventLoopFor(20);
+    EXPECT_EQ(Captions(*Form)[4], QStringLiteral("F5: Copy"));
+    EXPECT_EQ(Form->ModifierState, 0u);
+}
+
+TEST_F(MainFormTest, SynchronizedBrowsingWithTwoDirectoryPanels)
+{
+    auto Form = Open();
+    ASSERT_NE(Form->LeftPanel, nullptr);
+    ASSERT_NE(Form->RightPanel, nullptr);
+    QAction& Sync = Form->Actions().Get("SyncModeAction");
+    Sync.trigger();
+    EXPECT_TRUE(Sync.isChecked());
+    Sync.trigger();
+    EXPECT_FALSE(Sync.isChecked());
+}
+
+TEST_F(MainFormTest, OptionQueriesKeepWhatWasEntered)
+{
+    auto Form = Open();
+    struct TCase {
+        const char* Item;
+        QString Typed;  // empty: Escape
+    };
+    auto Answer = [](const QString& Typed) {
+        QTimer::singleShot(0, [Typed] {
+            QWidget* Box = QApplication::activeModalWidget();
+            ASSERT_NE(Box, nullptr);
+            auto* Edit = Box->findChild<QLineEdit*>();
+            ASSERT_NE(Edit, nullptr);
+            QWidget* Target = Edit;
+            int Key = Qt::Key_Escape;
+            if (!Typed.isEmpty()) {
+                Edit->setText(Typed);
+                Key = Qt::Key_Return;
+            }
+            QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier);
+            QApplication::sendEvent(Target, &Press);
+        });
+    };
+    Answer("64");
+    Form->Actions().Get("SetThumbnailSizeItem").trigger();
+    EXPECT_EQ(Form->ThumbnailSize, 64);
+    Answer("");
+    Form->Actions().Get("SetThumbnailSizeItem").trigger();
+    EXPECT_EQ(Form->ThumbnailSize, 64);
+    Answer("1.5");
+    Form->Actions().Get("DefaultCropRatioItem").trigger();
+    EXPECT_DOUBLE_EQ(Form->DefaultCropRatio, 1.5);
+    Answer("/usr/bin/gedit");
+    Form->Actions().Get("SpecifyEditorItem").trigger();
+    EXPECT_EQ(Store().ReadStringDef("Editor", ""), "/usr/bin/gedit");
+    Answer("");
+    Form->Actions().Get("SpecifyCompareToolItem").trigger();
+    EXPECT_FALSE(Store().ValueExists("CompareCommand"));
+    Form.reset();
+    EXPECT_EQ(Store().ReadIntegerDef("ThumbnailSize", 0), 64);
+}
+
+TEST_F(MainFormTest, ActionsWithoutTheirWorkStayDisabled)
+{
+    auto Form = Open();
+    for (const char* Name : {"CompareSearchAction", "CompareFilesAction", "FileFormatAssociationsItem",
+                             "ProgramLanguageItem", "CheckForUpdatesItem", "MapNetworkDriveAction"})
+        EXPECT_FALSE(Form->Actions().Get(Name).isEnabled()) << Name;
+    for (const char* Name : {"ExitAction", "KeyboardShortcutsAction", "ShowAttrItem", "ColorBlackItem",
+                             "SpecifyEditorItem", "SyncModeAction"})
+        EXPECT_TRUE(Form->Actions().Get(Name).isEnabled()) << Name;
+}
+
+TEST_F(MainFormTest, DoubleStarEndsWithoutWritingSettings)
+{
+    const QString IniFile = QString::fromStdString((Dir / "Tavrolin.ini").string());
+    auto Form = Open({QStringLiteral("**")});
+    EXPECT_EQ(ProgramSetup(), nullptr);
+    Form.reset();
+    EXPECT_FALSE(fs::exists(IniFile.toStdString()));
+}
+
+TEST(CaptionRule, FolderLabelAndTitle)
+{
+    struct TCase {
+        QString Location, Label, Title;
+    };
+    const TCase Cases[] = {
+        {"/home/user/Pictures/", "/home/user/Pictures>", "Pictures - Tavrolin"},
+        {"/home/user", "/home/user>", "user - Tavrolin"},
+        {"/", "/>", "/ - Tavrolin"},
+        {"C:\\", "C:\\>", "C:\\ - Tavrolin"},
+        {"D:\\Photos\\", "D:\\Photos>", "Photos - Tavrolin"},
+        {"ftp://example.org/pub/", "ftp://example.org/pub>", "pub - Tavrolin"},
+    };
+    for (const TCase& Case : Cases) {
+        const TCaptionTexts Texts = CaptionForLocation(Case.Location);
+        EXPECT_EQ(Texts.FolderLabel, Case.Label) << Case.Location.toStdString();
+        EXPECT_EQ(Texts.Title, Case.Title) << Case.Location.toStdString();
+    }
+}
+
+TEST(DefaultRightDirectory, CurrentFolderUnlessStartedFromTheProgramFolder)
+{
+    struct TCase {
+        QString Current, Program, Stored, Expected;
+    };
+    const TCase Cases[] = {
+        {"/home/user", "/opt/tavrolin/", "/srv/", "/home/user/"},
+        {"/opt/tavrolin", "/opt/tavrolin/", "/srv/", "/srv/"},
+        {"/opt/tavrolin/", "/opt/tavrolin/", "/opt/tavrolin/", "/opt/tavrolin/"},
+        {"/opt/Tavrolin", "/opt/tavrolin/", "/srv/", "/opt/Tavrolin/"},  // names compare exactly
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(DefaultRightDirectory(Case.Current, Case.Program, Case.Stored), Case.Expected);
+}

@@ -1,0 +1,130 @@
+#include "imaging/AdaptiveFilters.h"
+
+#include "imaging/MultiCoreProcessing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+namespace tavrolin {
+namespace {
+
+TLinearBitmap RandomGray(int Width, int Height, unsigned Seed)
+{
+    TLinearBitmap Image(Width, Height, pfIndexed8);
+    Image.SetPalette(GrayPalette());
+    std::mt19937 Random(Seed);
+    for (std::int64_t i = 0; i < Image.Size(); ++i)
+        Image.Pixels()[i] = static_cast<std::uint8_t>(Random());
+    return Image;
+}
+
+// One pixel of the filter for radius 1 written out term by term from its definition.
+int ReferencePixel(const TLinearBitmap& Source, int X, int Y, int Strength)
+{
+    const auto P = [&](int i, int j) { return int(Source.PixelAddress(X + j, Y + i)[0]); };
+    int Gx = 0, Gy = 0;
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j) {
+            Gx += j * P(i, j);
+            Gy += i * P(i, j);
+        }
+    const int U = static_cast<int>(std::nearbyint(std::abs(Gx) / 3.0));
+    const int V = static_cast<int>(std::nearbyint(std::abs(Gy) / 3.0));
+    long Sum = 0, Weights = 0;
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j) {
+            const int W = Strength - V * std::abs(i) - U * std::abs(j);
+            if (W > 0) {
+                Sum += W * P(i, j);
+                Weights += W;
+            }
+        }
+    if (Weights == 0)
+        return P(0, 0);
+    return static_cast<int>(std::nearbyint(static_cast<double>(Sum) / Weights));
+}
+
+TEST(AdaptiveFilters, GrayPlaneFollowsTheWeightedWindow)
+{
+    for (const int Strength : {10, 20, 200}) {
+        SCOPED_TRACE(Strength);
+        const TLinearBitmap Source = RandomGray(37, 23, static_cast<unsigned>(Strength));
+        TLinearBitmap Image;
+        Image.Assign(Source);
+        ReduceNoise(Image, 3, Strength);
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x) {
+                const bool Border = x == 0 || y == 0 || x == 36 || y == 22;
+                const int Expected = Border ? Source.PixelAddress(x, y)[0] : ReferencePixel(Source, x, y, Strength);
+                ASSERT_EQ(Image.PixelAddress(x, y)[0], Expected) << x << "," << y;
+            }
+    }
+}
+
+TEST(AdaptiveFilters, FlatEdgeAndDegenerateCases)
+{
+    TLinearBitmap Flat(9, 9, pfIndexed8);
+    Flat.SetPalette(GrayPalette());
+    Flat.FillBytes(93);
+    ReduceNoise(Flat, 3, 20);
+    for (std::int64_t i = 0; i < Flat.Size(); ++i)
+        ASSERT_EQ(Flat.Pixels()[i], 93);
+
+    // A hard vertical edge: the weights across it vanish, so it stays sharp.
+    TLinearBitmap Edge(8, 5, pfIndexed8);
+    Edge.SetPalette(GrayPalette());
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 8; ++x)
+            Edge.PixelAddress(x, y)[0] = x < 4 ? 20 : 220;
+    ReduceNoise(Edge, 3, 20);
+    EXPECT_EQ(Edge.PixelAddress(3, 2)[0], 20);
+    EXPECT_EQ(Edge.PixelAddress(4, 2)[0], 220);
+
+    struct TCase {
+        const char* Name;
+        int Width, Height, Size, Strength;
+    } const Unchanged[] = {
+        {"no strength", 10, 10, 3, 0},
+        {"narrower than the window", 2, 10, 3, 20},
+        {"lower than the window", 10, 2, 3, 20},
+        {"size 2 is made 3 and the plane is too narrow", 2, 2, 2, 20},
+    };
+    for (const TCase& Case : Unchanged) {
+        SCOPED_TRACE(Case.Name);
+        const TLinearBitmap Source = RandomGray(Case.Width, Case.Height, 3);
+        TLinearBitmap Image;
+        Image.Assign(Source);
+        ReduceNoise(Image, Case.Size, Case.Strength);
+        EXPECT_EQ(std::memcmp(Image.Pixels(), Source.Pixels(), static_cast<std::size_t>(Source.Size())), 0);
+    }
+}
+
+TEST(AdaptiveFilters, ColourImagesAreFilteredOnLuminance)
+{
+    TLinearBitmap Colour(40, 30, pfBGR24);
+    std::mt19937 Random(8);
+    for (std::int64_t i = 0; i < Colour.Size(); ++i)
+        Colour.Pixels()[i] = static_cast<std::uint8_t>(100 + Random() % 20);
+    TLinearBitmap Expected;
+    {
+        TColorPlanes Planes = SplitColorPlanes(Colour, YCbCrMatrix());
+        ReduceNoise(Planes[0], 3, 10);
+        MergeColorPlanes(Planes[0], Planes[1], Planes[2], Expected, InverseYCbCrMatrix());
+    }
+    TLinearBitmap One, Many;
+    One.Assign(Colour);
+    Many.Assign(Colour);
+    SetProcessorCount(1);
+    ReduceNoise(One, 3, 10);
+    SetProcessorCount(7);
+    ReduceNoise(Many, 3, 10);
+    SetProcessorCount(0);
+    EXPECT_EQ(std::memcmp(One.Pixels(), Expected.Pixels(), static_cast<std::size_t>(Expected.Size())), 0);
+    EXPECT_EQ(std::memcmp(Many.Pixels(), One.Pixels(), static_cast<std::size_t>(One.Size())), 0);
+}
+
+}  // namespace
+}  // namespace tavrolin

@@ -1,0 +1,166 @@
+// The panel's file commands with the real dialogs: a timer plays the user, filling in
+// the prompts and pressing the buttons of each box as it comes up.
+#include "panels/DirectoryView.h"
+#include "ui/ProgressIndicator.h"
+
+#include "PanelTestSupport.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+
+using namespace tavrolin;
+using namespace tavrolin::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// One step of the user: the text to type into the box's edit (none when empty) and the
+// button to press (its caption without "&").
+struct TUserStep {
+    QString Text;
+    QString Button;
+};
+
+class TUser {
+public:
+    TUser(const TUser&) = delete;
+    TUser& operator=(const TUser&) = delete;
+    TUser(std::initializer_list<TUserStep> Script) : Steps(Script)
+    {
+        QObject::connect(&Timer, &QTimer::timeout, [this] { Act(); });
+        Timer.start(10);
+    }
+    std::vector<QString> Messages;  // the texts of the boxes answered
+    std::size_t Left() const { return Steps.size(); }
+
+private:
+    void Act()
+    {
+        QWidget* Box = QApplication::activeModalWidget();
+        if (!Box || qobject_cast<TProgressForm*>(Box) || Steps.empty())
+            return;
+        const TUserStep Step = Steps.front();
+        Steps.pop_front();
+        QString Text;
+        for (QLabel* Label : Box->findChildren<QLabel*>())
+            Text += Label->text();
+        Messages.push_back(Text);
+        if (!Step.Text.isEmpty())
+            if (QLineEdit* Edit = Box->findChild<QLineEdit*>())
+                Edit->setText(Step.Text);
+        for (QPushButton* Button : Box->findChildren<QPushButton*>())
+            if (QString(Button->text()).remove(u'&') == Step.Button) {
+                Button->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << Step.Button.toStdString() << " in " << Text.toStdString();
+        Box->close();
+    }
+
+    std::deque<TUserStep> Steps;
+    QTimer Timer;
+};
+
+int RowOf(TDirectoryFrame& Frame, const std::string& Name)
+{
+    return Frame.FileListView->Model().RowByName(Name, false);
+}
+
+TEST(DirectoryViewOperations, RenameInPlaceNeverReplacesUnasked)
+{
+    TTempDir Dir;
+    Dir.WriteFile("a.txt", "a");
+    Dir.WriteFile("taken.txt", "taken");
+    TDirectoryFrame Frame;
+    Frame.OpenPath(Dir.Path().string());
+    TFileEntry* Entry = Frame.FileListView->Model().Entry(RowOf(Frame, "a.txt"));
+    ASSERT_NE(Entry, nullptr);
+
+    TUser Refuses{{"", "No"}};
+    Frame.FileListViewEdited(Entry, QStringLiteral("taken.txt"));
+    EXPECT_EQ(Refuses.Left(), 0u);
+    EXPECT_TRUE(Refuses.Messages.at(0).contains("A file with that name already exists, overwrite"));
+    EXPECT_EQ(TTempDir::ReadFile(Dir / "taken.txt"), "taken");
+    EXPECT_EQ(Entry->Name, "a.txt");
+
+    Frame.FileListViewEdited(Entry, QStringLiteral("b.doc"));
+    EXPECT_TRUE(fs::exists(Dir / "b.doc"));
+    EXPECT_FALSE(fs::exists(Dir / "a.txt"));
+    EXPECT_EQ(Entry->Name, "b.doc");
+    EXPECT_EQ(Entry->ExtensionText(), "DOC");
+
+    TUser Replaces{{"", "Yes"}};
+    const int RowsBefore = Frame.FileListView->Model().Count();
+    Frame.FileListViewEdited(Entry, QStringLiteral("taken.txt"));
+    EXPECT_EQ(TTempDir::ReadFile(Dir / "taken.txt"), "a");
+    EXPECT_FALSE(fs::exists(Dir / "b.doc"));
+    EXPECT_GE(RowOf(Frame, "taken.txt"), 0);
+    EXPECT_LT(RowOf(Frame, "b.doc"), 0);
+    EXPECT_EQ(Frame.FileListView->Model().Count(), RowsBefore - 1);
+}
+
+TEST(DirectoryViewOperations, DeleteOfTheFocusedRowLeavesNothingMarked)
+{
+    TTempDir Dir;
+    Dir.WriteFile("one.txt", "1");
+    Dir.WriteFile("two.txt", "2");
+    TDirectoryFrame Frame;
+    Frame.OpenPath(Dir.Path().string(), "one.txt");
+    TUser Confirms{{"", "Yes"}};
+    Frame.DeleteItems(false);
+    EXPECT_EQ(Confirms.Left(), 0u);
+    EXPECT_TRUE(Confirms.Messages.at(0).contains("Delete \"one.txt\" from"));
+    EXPECT_FALSE(fs::exists(Dir / "one.txt"));
+    EXPECT_LT(RowOf(Frame, "one.txt"), 0);
+    EXPECT_EQ(Frame.SelectedCount(), 0);
+}
+
+TEST(DirectoryViewOperations, CopyAsksForTheDestinationAndUnmarksCopiedRows)
+{
+    TTempDir Dir;
+    Dir.WriteFile("src/a.txt", "a");
+    Dir.WriteFile("src/b.txt", "b");
+    Dir.WriteFile("dst/b.txt", "old");
+    TDirectoryFrame Frame;
+    Frame.OpenPath((Dir / "src").string());
+    Frame.SetRowMarked(RowOf(Frame, "a.txt"), true);
+    Frame.SetRowMarked(RowOf(Frame, "b.txt"), true);
+    TUser User{{"../dst", "OK"}, {"", "No"}};
+    Frame.CopyItems("proposal", false);
+    EXPECT_EQ(User.Left(), 0u);
+    EXPECT_TRUE(User.Messages.at(1).contains("Overwrite"));
+    EXPECT_EQ(TTempDir::ReadFile(Dir / "dst" / "a.txt"), "a");
+    EXPECT_EQ(TTempDir::ReadFile(Dir / "dst" / "b.txt"), "old");
+    // The skipped row stays marked.
+    EXPECT_FALSE(Frame.IsRowMarked(RowOf(Frame, "a.txt")));
+    EXPECT_TRUE(Frame.IsRowMarked(RowOf(Frame, "b.txt")));
+
+    TUser Moves{{QString::fromStdString((Dir / "dst").string()) + "/*.bak", "OK"}};
+    Frame.MoveItems("proposal", false);
+    EXPECT_TRUE(fs::exists(Dir / "dst" / "b.bak"));
+    EXPECT_LT(RowOf(Frame, "b.txt"), 0);
+    EXPECT_TRUE(fs::exists(Dir / "src" / "a.txt"));
+}
+
+TEST(DirectoryViewOperations, MakeDirectoryAddsAndFocusesTheRow)
+{
+    TTempDir Dir;
+    TDirectoryFrame Frame;
+    Frame.OpenPath(Dir.Path().string());
+    TUser User{{"fresh", "OK"}};
+    Frame.MakeDirectory();
+    EXPECT_TRUE(fs::is_directory(Dir / "fresh"));
+    ASSERT_GE(RowOf(Frame, "fresh"), 0);
+    EXPECT_EQ(Frame.FileListView->FocusedIndex(), RowOf(Frame, "fresh"));
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+#include "panels/DirectoryView.h"
+
+#include "PanelTestSupport.h"
+#include "platform/DirectoryListing.h"
+#include "platform/Exceptions.h"
+#include "support/TempDir.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace tavrolin {
+namespace {
+
+using test::TTempDir;
+
+std::string FocusedName(const TDirectoryFrame& Frame)
+{
+    const TFileEntry* Entry = Frame.FileListView->FocusedEntry();
+    return Entry ? Entry->Name : std::string();
+}
+
+TEST(DirectoryFrame, OpenPathOnFoldersFilesAndMissingPaths)
+{
+    TTempDir Dir;
+    Dir.WriteFile("docs/report.txt", "r");
+    Dir.WriteFile("docs/a.txt", "a");
+    Dir.MakeDir("docs/sub");
+    TDirectoryFrame Frame;
+    const std::string Docs = (Dir / "docs").string();
+
+    // A file path shows its folder with the file focused.
+    EXPECT_TRUE(Frame.OpenPath(Docs + "/report.txt"));
+    EXPECT_EQ(Frame.Directory(), Docs + "/");
+    EXPECT_EQ(FocusedName(Frame), "report.txt");
+
+    // A folder without a focus name focuses the row after "..".
+    EXPECT_FALSE(Frame.OpenPath(Docs));
+    EXPECT_EQ(FocusedName(Frame), "sub");
+    EXPECT_TRUE(Frame.OpenPath(Docs, "A.TXT"));  // the focus name ignores case
+    EXPECT_EQ(FocusedName(Frame), "a.txt");
+
+    try {
+        Frame.OpenPath(Docs + "/missing");
+        FAIL() << "no error";
+    } catch (const Exception& Error) {
+        EXPECT_EQ(Error.Message(), "Directory not found");
+    }
+    EXPECT_EQ(Frame.Directory(), Docs + "/");  // the panel stays where it was
+}
+
+TEST(DirectoryFrame, EnteringAndLeavingFoldersMovesTheFocusAndTheHistory)
+{
+    TTempDir Dir;
+    Dir.WriteFile("top/inner/deep.txt", "d");
+    Dir.MakeDir("top/other");
+    TDirectoryFrame Frame;
+    const std::string Top = (Dir / "top").string();
+    Frame.OpenPath(Top, "inner");
+    Frame.OpenFocused(false, false);
+    EXPECT_EQ(Frame.Directory(), Top + "/inner/");
+    EXPECT_EQ(FocusedName(Frame), "..");
+    Frame.GoToParent();
+    EXPECT_EQ(Frame.Directory(), Top + "/");
+    EXPECT_EQ(FocusedName(Frame), "inner");
+    EXPECT_EQ(Frame.History(), (std::vector<std::string>{Top, Top + "/inner"}));
+    EXPECT_EQ(Frame.DirectoryEdit->currentText().toStdString(), Top);
+    EXPECT_EQ(Frame.DirectoryEdit->count(), 2);
+}
+
+TEST(DirectoryFrame, UnreadableFolderShowsTheParentRowWithTheReason)
+{
+    TTempDir Dir;
+    Dir.WriteFile("closed/secret.txt", "s");
+    std::filesystem::permissions(Dir / "closed", std::filesystem::perms::none);
+    if (ProcessBypassesFilePermissions())
+        GTEST_SKIP() << "file permissions do not keep this process out";
+    TDirectoryFrame Frame;
+    Frame.OpenPath((Dir / "closed").string());
+    const TFileListModel& Model = Frame.FileListView->Model();
+    ASSERT_EQ(Model.Count(), 1);
+    EXPECT_EQ(Model.Entry(0)->Kind, ekParent);
+    EXPECT_EQ(Model.TypeText(*Model.Entry(0)).toStdString(), SystemErrorText(EACCES));
+    Frame.GoToParent();
+    EXPECT_EQ(FocusedName(Frame), "closed");
+}
+
+TEST(DirectoryFrame, MarkingUpdatesTheSelectionLabel)
+{
+    TTempDir Dir;
+    Dir.WriteFile("one.bin", std::string(1000, 'x'));
+    Dir.WriteFile("two.bin", std::string(2000, 'x'));
+    Dir.WriteFile("three.bin", std::string(3000, 'x'));
+    Dir.WriteFile("empty.bin", "");
+    Dir.MakeDir("sub");
+    const QString Sep = QLocale::system().groupSeparator();
+    for (bool CheckBoxes : {true, false}) {
+        TDirectoryFrame Frame;
+        Frame.SetCheckBoxes(CheckBoxes);
+        Frame.OpenPath(Dir.Path().string());
+        const TFileListModel& Model = Frame.FileListView->Model();
+        Frame.MarkAll(false);  // without check boxes the focused row starts selected
+        Frame.SetRowMarked(0, true);  // ".." is never marked
+        EXPECT_EQ(Frame.SelectedCount(), 0);
+        EXPECT_EQ(Frame.SelectionLabel->text(), QString());
+        for (const char* Name : {"one.bin", "two.bin", "three.bin"})
+            Frame.SetRowMarked(Model.RowByName(Name, false), true);
+        EXPECT_EQ(Frame.SelectionLabel->text(), QStringLiteral(" 6") + Sep + QStringLiteral("000 bytes (6 KB) in 3 selected items"));
+        EXPECT_EQ(Frame.MarkedItems().size(), 3u);
+        EXPECT_EQ(Frame.MarkedItems()[0].FullPath, Dir.Path().string() + "/one.bin");
+
+        Frame.MarkAll(false);
+        Frame.SetRowMarked(Model.RowByName("empty.bin", false), true);
+        EXPECT_EQ(Frame.SelectionLabel->text().toStdString(), " 1 item selected");
+        Frame.InvertMarks();  // all but empty.bin and ".."
+        EXPECT_EQ(Frame.SelectedCount(), 4);
+        EXPECT_FALSE(Frame.IsRowMarked(0));
+        Frame.MarkAll(true);
+        EXPECT_EQ(Frame.SelectedCount(), 5) << "check boxes " << CheckBoxes;
+        EXPECT_EQ(Frame.SelectedSize(), 6000u);
+    }
+}
+
+TEST(DirectoryFrame, CountsDirectorySizesWithoutFollowingLinks)
+{
+    TTempDir Dir;
+    Dir.WriteFile("tree/a.bin", std::string(100, 'a'));
+    Dir.WriteFile("tree/deeper/.hidden", std::string(50, 'h'));
+    Dir.WriteFile("elsewhere/big.bin", std::string(5000, 'b'));
+    std::filesystem::create_directory_symlink(Dir / "elsewhere", Dir / "tree" / "link");
+    TDirectoryFrame Frame;
+    Frame.OpenPath(Dir.Path().string(), "tree");
+    Frame.CountDirectorySizes(true);
+    const TFileListModel& Model = Frame.FileListView->Model();
+    EXPECT_EQ(Model.Entry(Model.RowByName("tree", false))->Size, 150u);
+    EXPECT_EQ(Model.Entry(Model.RowByName("elsewhere", false))->Size, 0u);  // neither marked nor focused
+}
+
+// A change that arrives while a caption is edited waits for the edit and is then applied.
+TEST(DirectoryFrame, RefreshDuringCaptionEditIsAppliedAfterIt)
+{
+    TTempDir Dir;
+    Dir.WriteFile("first.txt", "1");
+    TDirectoryFrame Frame;
+    Frame.resize(600, 400);
+    Frame.show();
+    Frame.OpenPath(Dir.Path().string(), "first.txt");
+    ASSERT_TRUE(Frame.FileListView->HasWatcher());
+    Frame.EditFocusedCaption();
+    ASSERT_TRUE(Frame.FileListView->IsEditingCaption());
+    Dir.WriteFile("second.txt", "2");
+    // The watcher reports after its quiet period; nothing may change under the editor.
+    test::WaitUntil([] { return false; }, 1600);
+    EXPECT_LT(Frame.FileListView->Model().RowByName("second.txt", false), 0);
+    QWidget* Editor = Frame.FileListView->ReportView()->indexWidget(Frame.FileListView->Model().index(0, 0));
+    if (!Editor)
+        Editor = Frame.FileListView->ReportView()->findChild<QLineEdit*>();
+    ASSERT_NE(Editor, nullptr);
+    Frame.FileListView->ReportView()->closePersistentEditor(Frame.FileListView->Model().index(0, 0));
+    QMetaObject::invokeMethod(Frame.FileListView->ReportView(), "closeEditor", Q_ARG(QWidget*, Editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
+    EXPECT_FALSE(Frame.FileListView->IsEditingCaption());
+    EXPECT_TRUE(test::WaitUntil([&] { return Frame.FileListView->Model().RowByName("second.txt", false) >= 0; }));
+    EXPECT_EQ(FocusedName(Frame), "first.txt");
+}
+
+TEST(DirectoryFrame, PaneSettingsRoundTripThroughTheColumnBlock)
+{
+    TFileListView List;
+    List.SetListColumns({lcSize, lcType, lcModified, lcAttributes});
+    QByteArray Block;
+    for (uint16_t Width : {200, 80})
+        Block.append(char(Width & 0xFF)).append(char(Width >> 8));
+    const int Third = List.ReportView()->columnWidth(2);
+    List.SetColumnWidthsBlock(Block);  // four bytes set only the first two columns
+    EXPECT_EQ(List.ColumnWidthsBlock().left(4), Block);
+    EXPECT_EQ(List.ReportView()->columnWidth(2), Third);
+    EXPECT_EQ(List.ColumnWidthsBlock().size(), 10);
+    List.SetThumbnailSize(16);
+    EXPECT_EQ(List.ThumbnailSize(), 32);
+}
+
+}  // namespace
+}  // namespace tavrolin
+
+namespace tavrolin {
+namespace {
+
+TEST(DirectoryFrame, SynchronisedBrowsingFollowsAndStopsWhenTheFolderIsMissing)
+{
+    TTempDir Left, Right;
+    Left.MakeDir("both");
+    Left.MakeDir("only-left");
+    Right.MakeDir("both");
+    TDirectoryFrame A, B;
+    A.SyncPartner = &B;
+    B.SyncPartner = &A;
+    A.SynchronizeBrowsing = B.SynchronizeBrowsing = true;
+    A.OpenPath(Left.Path().string(), "both");
+    B.OpenPath(Right.Path().string());
+    QString Stopped;
+    QObject::connect(&A, &TDirectoryFrame::SyncBrowsingStopped, [&](const QString& Message) { Stopped = Message; });
+
+    A.OpenFocused(false, true);
+    EXPECT_EQ(B.Directory(), Right.Path().string() + "/both/");
+    A.GoToParent();
+    EXPECT_EQ(B.Directory(), Right.Path().string() + "/");
+    EXPECT_TRUE(Stopped.isEmpty());
+
+    A.FileListView->FocusRow(A.FileListView->Model().RowByName("only-left", false), true);
+    A.OpenFocused(false, true);
+    EXPECT_EQ(Stopped.toStdString(), "Directory \"only-left\" not found in \"" + Right.Path().string() +
+                                         "/\".\nSynchronization stopped.");
+    EXPECT_FALSE(A.SynchronizeBrowsing);
+    EXPECT_FALSE(B.SynchronizeBrowsing);
+    EXPECT_EQ(B.Directory(), Right.Path().string() + "/");
+}
+
+TEST(DirectoryFrame, DriveListShowsMountedVolumesWithoutPseudoFileSystems)
+{
+    TTempDir Dir;
+    TDirectoryFrame Frame;
+    Frame.OpenPath(Dir.Path().string());
+    Frame.ShowDriveList(false);
+    EXPECT_TRUE(Frame.DriveListShown());
+    const TFileListModel& Model = Frame.FileListView->Model();
+    EXPECT_TRUE(Model.DriveListCaptions());
+    const int Root = Model.RowByName("/", false);
+    ASSERT_GE(Root, 0);
+    EXPECT_EQ(Model.Entry(Root)->Kind, ekDirectory);
+    EXPECT_LT(Model.RowByName("/proc", false), 0);
+    EXPECT_LT(Model.RowByName("/sys", false), 0);
+    EXPECT_EQ(Model.headerData(Model.ColumnOf(lcSize), Qt::Horizontal).toString().toStdString().find("Available") !=
+                  std::string::npos,
+              true);
+    // Opening a drive row leaves the drive list.
+    Frame.FileListView->FocusRow(Root, true);
+    Frame.OpenFocused(false, false);
+    EXPECT_FALSE(Frame.DriveListShown());
+    EXPECT_EQ(Frame.Directory(), "/");
+    EXPECT_FALSE(Model.DriveListCaptions());
+}
+
+}  // namespace
+}  // namespace tavrolin
+
+namespace tavrolin {
+namespace {
+
+void Press(TDirectoryFrame& Frame, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+{
+    QKeyEvent Event(QEvent::KeyPress, Key, Modifiers);
+    QCoreApplication::sendEvent(Frame.FileListView->ActiveView(), &Event);
+}
+
+TEST(DirectoryFrame, KeyMapWithCheckBoxes)
+{
+    TTempDir Dir;
+    Dir.WriteFile("a.txt", "aa");
+    Dir.WriteFile("b.txt", "bbb");
+    Dir.WriteFile("c.dat", "c");
+    Dir.MakeDir("sub");
+    TDirectoryFrame Frame;
+    Frame.SetCheckBoxes(true);
+    Frame.OpenPath(Dir.Path().string(), "..");
+    const TFileListModel& Model = Frame.FileListView->Model();
+    struct TStep {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        const char* Focused;  // focused row afterwards
+        int Marked;           // marked count afterwards
+    };
+    const TStep Steps[] = {
+        {Qt::Key_Space, Qt::NoModifier, "..", 0},       // ".." is never marked
+        {Qt::Key_Insert, Qt::NoModifier, "sub", 0},     // Insert on "..": nothing to mark, focus moves on
+        {Qt::Key_Insert, Qt::NoModifier, "a.txt", 1},   // marks sub
+        {Qt::Key_Space, Qt::NoModifier, "a.txt", 2},
+        {Qt::Key_Space, Qt::NoModifier, "a.txt", 1},    // toggles back
+        {Qt::Key_A, Qt::ControlModifier, "a.txt", 4},
+        {Qt::Key_I, Qt::ControlModifier, "a.txt", 0},
+        {Qt::Key_End, Qt::ShiftModifier, "c.dat", 3},   // from the focused row to the end
+    };
+    for (const TStep& Step : Steps) {
+        Press(Frame, Step.Key, Step.Modifiers);
+        EXPECT_EQ(FocusedName(Frame), Step.Focused) << "key " << Step.Key;
+        EXPECT_EQ(Frame.SelectedCount(), Step.Marked) << "key " << Step.Key;
+    }
+    EXPECT_FALSE(Model.Entry(0)->Flags & efChecked);
+
+    Frame.FileListView->FocusRow(Model.RowByName("sub", false), true);
+    Press(Frame, Qt::Key_Return);
+    EXPECT_EQ(Frame.Directory(), Dir.Path().string() + "/sub/");
+    EXPECT_EQ(Frame.SelectedCount(), 0);
+    Press(Frame, Qt::Key_Backspace);
+    EXPECT_EQ(Frame.Directory(), Dir.Path().string() + "/");
+    EXPECT_EQ(FocusedName(Frame), "sub");
+    Press(Frame, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_TRUE(Frame.DriveListShown());
+}
+
+TEST(DirectoryFrame, KeysThatOtherPartsHandleAreSignalled)
+{
+    TTempDir Dir;
+    Dir.WriteFile("my file.txt", "x");
+    TDirectoryFrame Frame;
+    Frame.OpenPath(Dir.Path().string(), "my file.txt");
+    QStringList Texts;
+    std::vector<bool> Deletes;
+    QObject::connect(&Frame, &TDirectoryFrame::CommandLineTextRequested, [&](const QString& Text) { Texts << Text; });
+    QObject::connect(&Frame, &TDirectoryFrame::DeleteRequested, [&](bool Permanently) { Deletes.push_back(Permanently); });
+    Press(Frame, Qt::Key_J, Qt::ControlModifier);
+    Press(Frame, Qt::Key_K, Qt::ControlModifier);
+    Press(Frame, Qt::Key_Delete);
+    Press(Frame, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(Texts, (QStringList{QStringLiteral("\"my file.txt\""),
+                                  QStringLiteral("\"%1/my file.txt\"").arg(QString::fromStdString(Dir.Path().string()))}));
+    EXPECT_EQ(Deletes, (std::vector<bool>{false, true}));
+}
+
+}  // namespace
+}  // namespace tavrolin

@@ -1,0 +1,66 @@
+#include "ui/ProgressIndicator.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace tavrolin;
+
+TEST(ProgressForm, CancelRequestsComeFromTheButtonEscapeAndClose)
+{
+    const struct {
+        const char* Title;
+        void (*Request)(TProgressForm& Form);
+    } Cases[] = {
+        {"button", [](TProgressForm& Form) { Form.AbortButton->click(); }},
+        {"escape",
+         [](TProgressForm& Form) {
+             QKeyEvent Escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&Form, &Escape);
+         }},
+        {"close", [](TProgressForm& Form) { Form.close(); }},
+        {"main window closed", [](TProgressForm&) { EXPECT_TRUE(RequestAbortOfRunningOperation()); }},
+    };
+    for (const auto& Case : Cases) {
+        TProgressForm Form(nullptr);
+        Form.StartProgress(10, true);
+        EXPECT_FALSE(Form.CheckAbort()) << Case.Title;
+        Case.Request(Form);
+        EXPECT_TRUE(Form.CheckAbort()) << Case.Title;
+        // The window stays until the operation frees it.
+        EXPECT_TRUE(Form.isVisible()) << Case.Title;
+        Form.AbortButton->click();
+        EXPECT_TRUE(Form.AbortRequested) << Case.Title;
+    }
+    EXPECT_FALSE(RequestAbortOfRunningOperation());
+    EXPECT_EQ(TProgressForm::Running(), nullptr);
+}
+
+TEST(ProgressForm, LayoutFollowsTheCountAndTheLabel)
+{
+    TProgressForm Full(nullptr);
+    const int FullHeight = Full.height();
+    Full.StartProgress(5, true);
+    EXPECT_TRUE(Full.ProgressBar->isVisible());
+    EXPECT_TRUE(Full.Label1->isVisible());
+    EXPECT_FALSE(Full.FileProgress->isVisible());
+
+    TProgressForm StatusOnly(nullptr);
+    StatusOnly.StartProgress(0, true);
+    EXPECT_FALSE(StatusOnly.ProgressBar->isVisible());
+    EXPECT_EQ(StatusOnly.Label1->y(), 16);
+    StatusOnly.SetProgressMax(7);
+    EXPECT_TRUE(StatusOnly.ProgressBar->isVisible());
+    EXPECT_EQ(StatusOnly.Label1->y(), 24);
+
+    TProgressForm NoLabel(nullptr);
+    NoLabel.StartProgress(3, false);
+    EXPECT_FALSE(NoLabel.Label1->isVisible());
+    EXPECT_LT(NoLabel.height(), FullHeight);
+    EXPECT_GE(NoLabel.AbortButton->geometry().bottom(), NoLabel.ProgressBar->geometry().bottom());
+}
