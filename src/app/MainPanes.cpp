@@ -68,7 +68,14 @@ void TMainForm::CreatePaneFrames()
         {"SortByNameAction", lcName}, {"SortBySizeAction", lcSize}, {"SortByTypeAction", lcType},
         {"SortByModifiedAction", lcModified}};
     for (auto [Name, Column] : SortActions)
-        BindPanel(Name, [Column](TDirectoryFrame& Frame) { Frame.FileListView->SetSortBy(Column); });
+        BindPanel(Name, [Column](TDirectoryFrame& Frame) {
+            // The current column again turns the direction round; another sorts ascending.
+            TFileListView& List = *Frame.FileListView;
+            const TSortChoice Choice =
+                ChooseSortColumn({int(List.Model().SortBy()), List.Model().ReverseSort()}, int(Column));
+            List.SetReverseSort(Choice.ReverseSort);
+            List.SetSortBy(TFileListColumn(Choice.SortBy));
+        });
     BindPanel("SortReverseAction", [](TDirectoryFrame& Frame) {
         Frame.FileListView->SetReverseSort(!Frame.FileListView->Model().ReverseSort());
     });

@@ -96,4 +96,19 @@ protected:
     void ListDirectoryFromEntries(const std::string& PathInside, TFileListView& List) const;
 };
 
+// Ends the batch on every path out of a scope, an abort included.
+class TContainerBatch {
+public:
+    TContainerBatch(TArchiveWrapper& Container, const TProgressCallback& Progress) : Container(Container)
+    {
+        Container.BeginOperation(Progress);
+    }
+    ~TContainerBatch() { Container.EndOperation(); }
+    TContainerBatch(const TContainerBatch&) = delete;
+    TContainerBatch& operator=(const TContainerBatch&) = delete;
+
+private:
+    TArchiveWrapper& Container;
+};
+
 }  // namespace tavrolin

@@ -7,6 +7,7 @@
 #include "expr/NumberLiterals.h"
 #include "platform/FloatingPoint.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -111,6 +112,16 @@ std::size_t CharacterLength(std::string_view Text, std::size_t Index)
     while (End < Text.size() && End - Index < 4 && (static_cast<unsigned char>(Text[End]) & 0xC0) == 0x80)
         ++End;
     return End - Index;
+}
+
+// The character for a message: the whole UTF-8 sequence, or "#n" for a control
+// character (a NUL would end the message text).
+std::string CharacterName(std::string_view Text, std::size_t Index)
+{
+    const unsigned char Byte = static_cast<unsigned char>(Text[Index]);
+    if (Byte < 0x20 || Byte == 0x7F)
+        return "#" + std::to_string(Byte);
+    return std::string(Text.substr(Index, CharacterLength(Text, Index)));
 }
 
 class TDepthGuard {
@@ -275,9 +286,7 @@ long double TParser::ReadOperand(bool ValueRequired, bool& HasValue)
     }
     if (IsNameStart(C))
         return ReadNameReference();
-    Fail(std::string(ExpressionMessages::UnexpectedCharacter) + " " +
-             std::string(Text.substr(Pos, CharacterLength(Text, Pos))),
-         Pos);
+    Fail(std::string(ExpressionMessages::UnexpectedCharacter) + " " + CharacterName(Text, Pos), Pos);
 }
 
 // number = ( digit | "." | "," | "-" ) { digit | "." | "," | "E" | "e" | sign after E }

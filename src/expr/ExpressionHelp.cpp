@@ -205,7 +205,7 @@ TExpressionEvalForm::TExpressionEvalForm(TSymbolTable& SymbolTable) : TStyleForm
     connect(CloseButton, &QPushButton::clicked, ActionClose, &QAction::trigger);
     connect(ActionResetSymbols, &QAction::triggered, this, &TExpressionEvalForm::ActionResetSymbolsExecute);
     connect(DeleteSymbolItem, &QAction::triggered, this, &TExpressionEvalForm::DeleteSelectedSymbol);
-    connect(ListView, &QTreeView::activated, this, [this](const QModelIndex& Index) { ListViewActivate(Index.row()); });
+    connect(ListView, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) { ListViewActivate(Index.row()); });
 
     ListMenu = new QMenu(this);
     ListMenu->addAction(DeleteSymbolItem);

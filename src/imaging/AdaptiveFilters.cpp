@@ -72,7 +72,8 @@ namespace {
 
 void FilterPlane(TLinearBitmap& Plane, int Radius, int Strength)
 {
-    if (Strength <= 0 || Plane.Width() < 2 * Radius + 1 || Plane.Height() < 2 * Radius + 1)
+    // A radius of 0 (size 1 or less) is a window of the pixel alone: nothing changes.
+    if (Strength <= 0 || Radius < 1 || Plane.Width() < 2 * Radius + 1 || Plane.Height() < 2 * Radius + 1)
         return;
     const std::vector<std::uint8_t> Source(Plane.Pixels(), Plane.Pixels() + Plane.Size());
     TAdaptivePyramidFilterProcess Job(Source, Plane, Strength, Radius);

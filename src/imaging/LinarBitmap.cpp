@@ -460,6 +460,8 @@ void RotateRight90(TLinearBitmap& Image)
 
 TColor ColorMix(TColor ColorA, TColor ColorB, int K, int N)
 {
+    if (N == 0)
+        return ColorA;
     // Integer quotients in double are correctly rounded, so a true tie stays exactly .5.
     const auto Mix = [K, N](int A, int B) {
         const std::int64_t Numerator = std::int64_t(K) * A + std::int64_t(N - K) * B;

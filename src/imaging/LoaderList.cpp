@@ -6,15 +6,18 @@
 #include "imaging/GIFLoader.h"
 #include "imaging/HIPSLoader.h"
 #include "imaging/ICOLoader.h"
+#include "imaging/ImageDLLLoader.h"
 #include "imaging/JPEGLoader.h"
 #include "imaging/PCXLoader.h"
 #include "imaging/PNGLoader.h"
+#include "imaging/WMFLoader.h"
 
 namespace tavrolin {
 
 std::vector<TBitmapLoader*> BuiltInLoaders()
 {
     return {
+        &ImageDLLLoader(),
         &JPEGLoader(),
         &CR2Loader(),
         &CR3Loader(),
@@ -24,6 +27,7 @@ std::vector<TBitmapLoader*> BuiltInLoaders()
         &HIPSLoader(),
         &BMPLoader(),
         &PCXLoader(),
+        &WMFLoader(),
     };
 }
 

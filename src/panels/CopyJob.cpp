@@ -156,7 +156,15 @@ void TCopyJob::CountDirectorySizes()
         if (!Any)
             Gate.Step("Counting directory sizes...", -1, true);
         Any = true;
-        Item.Size = SumDirectoryTree(SourcePathOf(Item), false, [this] { Gate.Step("Counting directory sizes...", -1); });
+        try {
+            Item.Size = SumDirectoryTree(SourcePathOf(Item), false,
+                                         [this] { Gate.Step("Counting directory sizes...", -1); });
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception&) {
+            // Only the progress scale suffers; the copy reports what it cannot read.
+            Item.Size = 0;
+        }
     }
 }
 
@@ -310,6 +318,10 @@ bool TCopyJob::CopyDirectory(const std::string& Source, const std::string& Targe
 bool TCopyJob::CopyFile(const std::string& Source, std::string Target, std::uint64_t Size)
 {
     try {
+        if (ReadFileStatus(Source).Type == TFileType::ftSpecial) {
+            Fail(SpecialFileText(Source));
+            return false;
+        }
         bool Replace = false;
         if (ReadFileStatus(Target).Exists()) {
             switch (Policy.Decide(Target, IsSameFile(Source, Target), !SingleFile, TConflictQuestion::cqWithRename)) {

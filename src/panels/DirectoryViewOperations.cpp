@@ -67,9 +67,9 @@ private:
     std::string Name;
 };
 
-// The progress window of one operation, owned by the main window.
+// The progress window of one operation, owned by the main window unless said otherwise.
 struct TOperationWindow {
-    explicit TOperationWindow(bool ShowLabel) : Form(ApplicationMainForm()), Reporter(Form)
+    explicit TOperationWindow(bool ShowLabel, QWidget* Owner = ApplicationMainForm()) : Form(Owner), Reporter(Form)
     {
         Form.StartProgress(1, ShowLabel);
     }
@@ -241,7 +241,8 @@ void TDirectoryFrame::DeleteItems(bool Recycle)
                 Panel.LabelUpdates = true;
             }
         } Restore{*this};
-        TOperationWindow Window(false);
+        // A panel inside another window (a result list) keeps its progress over that window.
+        TOperationWindow Window(false, window() != ApplicationMainForm() ? window() : ApplicationMainForm());
         if (InContainer()) {
             // Containers delete for good; the trash is a local thing.
             TProgressGate Gate(Window.Reporter);

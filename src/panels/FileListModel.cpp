@@ -289,6 +289,35 @@ TFileEntry* TFileListModel::AddEntry(TFileEntry Item)
     return Added;
 }
 
+void TFileListModel::MoveToItsPlace(TFileEntry* Item)
+{
+    if (Order.SortBy == lcNone)
+        return;
+    TSortOrder Current = Order;
+    Current.UseFilter = !Filter.IsEmpty();
+    auto Less = [&](const std::unique_ptr<TFileEntry>& A, const std::unique_ptr<TFileEntry>& B) {
+        return CompareEntries(*A, *B, Current) < 0;
+    };
+    const int Row = RowOf(Item);
+    if (Row < 0)
+        return;
+    const auto At = Rows.begin() + Row;
+    int Destination;  // the row before which it goes, counted in the present order
+    if (Row > 0 && Less(*At, *(At - 1)))
+        Destination = int(std::upper_bound(Rows.begin(), At, *At, Less) - Rows.begin());
+    else if (Row + 1 < Count() && Less(*(At + 1), *At))
+        Destination = int(std::upper_bound(At + 1, Rows.end(), *At, Less) - Rows.begin());
+    else
+        return;
+    if (!beginMoveRows(QModelIndex(), Row, Row, QModelIndex(), Destination))
+        return;
+    if (Destination < Row)
+        std::rotate(Rows.begin() + Destination, At, At + 1);
+    else
+        std::rotate(At, At + 1, Rows.begin() + Destination);
+    endMoveRows();
+}
+
 void TFileListModel::InsertSorted(std::unique_ptr<TFileEntry> Owned)
 {
     auto Position = Rows.end();
@@ -382,6 +411,7 @@ TRefreshResult TFileListModel::ApplyListing(const std::vector<TDirectoryItem>& I
     }
     const bool FilterOut = OnlyShowFilterMatch && !Filter.IsEmpty();
     std::vector<std::unique_ptr<TFileEntry>> Added;
+    std::vector<TFileEntry*> Moved;  // changed rows whose place in the order may change
     bool OrderChanged = false;
     for (const TDirectoryItem& Item : Items) {
         auto Found = ByName.find(Item.Name);
@@ -406,14 +436,18 @@ TRefreshResult TFileListModel::ApplyListing(const std::vector<TDirectoryItem>& I
         // A directory keeps a size that was counted for it.
         if (Fresh.Kind == ekFile || Row.Kind != Fresh.Kind)
             Row.Size = Fresh.Size;
+        ++Result.Changed;
+        // Under name order a new size or time leaves the row where it is.
+        if (Order.SortBy != lcName || Row.Kind != Fresh.Kind) {
+            OrderChanged = true;
+            Moved.push_back(&Row);
+        }
         Row.Kind = Fresh.Kind;
         Row.Attributes = Fresh.Attributes;
         Row.Modified = Fresh.Modified;
         Row.FileTime = Fresh.FileTime;
         Row.Extension = Fresh.Extension;
         Row.Flags = uint8_t((Row.Flags & efChecked) | (Fresh.Flags & efLink) | (Row.Flags & efQueued));
-        ++Result.Changed;
-        OrderChanged = true;
         if (&Row == Focused)
             Result.FocusedChanged = true;
         if (Extras.count(&Row))
@@ -438,8 +472,14 @@ TRefreshResult TFileListModel::ApplyListing(const std::vector<TDirectoryItem>& I
     }
     for (auto& Row : Rows)
         Row->Mark = 0;
-    if (OrderChanged)
+    // A few rows are moved one by one; the views then lay out once. Many rows: sort anew.
+    constexpr size_t MoveLimit = 256;
+    if (OrderChanged && Moved.size() <= MoveLimit) {
+        for (TFileEntry* Row : Moved)
+            MoveToItsPlace(Row);
+    } else if (OrderChanged) {
         ResortKeepingPersistentIndexes();
+    }
     for (auto& Owned : Added) {
         InsertSorted(std::move(Owned));
         ++Result.Added;

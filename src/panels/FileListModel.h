@@ -141,6 +141,7 @@ private:
     void QueueResolve(const TFileEntry& Entry) const;
     void ResolveQueued();
     void InsertSorted(std::unique_ptr<TFileEntry> Entry);
+    void MoveToItsPlace(TFileEntry* Entry);
     void ResortKeepingPersistentIndexes();
     void UpdateFilterKeys();
     void ForgetEntry(const TFileEntry* Entry);

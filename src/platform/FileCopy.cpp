@@ -138,7 +138,8 @@ void KeepTimesAndMode(int TargetFd, const struct stat& Source)
 void CopyRegularFile(const std::string& Source, const std::string& Target, TCopyTarget Mode,
                      std::uint64_t BlockSize, const TBlockCallback& OnBlock)
 {
-    TFd SourceFd(open(Source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    // O_NONBLOCK: a pipe that replaced the file meanwhile must not hang the open.
+    TFd SourceFd(open(Source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (SourceFd.Get() < 0)
         RaiseSystemError(errno);
     struct stat SourceInfo;
@@ -211,6 +212,8 @@ void CopyFileWithTimes(const std::string& Source, const std::string& Target, TCo
         RaiseSystemError(errno);
     if (S_ISLNK(Info.st_mode))
         CopyLink(Source, Target, Mode);
+    else if (!S_ISREG(Info.st_mode))
+        RaiseSystemError(EINVAL);
     else
         CopyRegularFile(Source, Target, Mode, BlockSize ? BlockSize : 16 << 20, OnBlock);
 }

@@ -91,3 +91,26 @@ TEST_F(PaneCommandsTest, ChangeAPanesDriveShowsItsDriveList)
     Trigger("ChangeLeftDriveAction");
     EXPECT_TRUE(Form->LeftPanel->DriveListShown());
 }
+
+TEST_F(PaneCommandsTest, SortActionsToggleTheDirectionOfTheCurrentColumn)
+{
+    const TFileListModel& Model = Form->LeftPanel->FileListView->Model();
+    struct TStep {
+        const char* Action;
+        TFileListColumn SortBy;
+        bool Reverse;
+    };
+    const TStep Steps[] = {
+        {"SortByNameAction", lcName, false},
+        {"SortByNameAction", lcName, true},
+        {"SortBySizeAction", lcSize, false},
+        {"SortBySizeAction", lcSize, true},
+        {"SortByModifiedAction", lcModified, false},
+    };
+    Trigger("SortBySizeAction");
+    for (const TStep& Step : Steps) {
+        Trigger(Step.Action);
+        EXPECT_EQ(Model.SortBy(), Step.SortBy) << Step.Action;
+        EXPECT_EQ(Model.ReverseSort(), Step.Reverse) << Step.Action;
+    }
+}

@@ -192,6 +192,11 @@ TEST(ExpressionEval, RestoresTheFloatingPointControlWords)
     Caller.X87Control = std::uint16_t((Original.X87Control & ~0x0301) | 0x0200);
     Caller.SseControlStatus = Original.SseControlStatus & ~0x0080u;
     RestoreFloatingPointState(Caller);
+    // A pending inexact flag of the caller's own survives; the evaluation's flags do not.
+    volatile long double Third = 1;
+    Third = Third / 3;
+    Caller = SaveFloatingPointState();
+    ASSERT_NE(Caller.X87Status & 0x20, 0);
     TSymbolTable Table;
     EXPECT_THROW(EvaluateExpression("0/0", &Table, true), EExpressionError);
     EXPECT_THROW(EvaluateExpression(":f(x)=sqrt(x); f(-1)", &Table, true), EExpressionError);

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, HostileInput, testing::Values(
     THostileCase{"LongName", std::string(100000, 'n'), nullptr},
     THostileCase{"LongHex", "$" + std::string(100000, 'F'), "Invalid number format"},
     THostileCase{"ManyDefinitions", Repeat(":v=v+1;", 20000) + "v", nullptr},
-    THostileCase{"NulBytes", std::string("1+\0", 3), "Unexpected character: \0"}),
+    THostileCase{"NulBytes", std::string("1+\0", 3), "Unexpected character: #0"}),
     CaseName);
 
 // A long run is bounded by the work budget: even the costliest text ends well within

@@ -91,6 +91,8 @@ TEST(AdaptiveFilters, FlatEdgeAndDegenerateCases)
         {"narrower than the window", 2, 10, 3, 20},
         {"lower than the window", 10, 2, 3, 20},
         {"size 2 is made 3 and the plane is too narrow", 2, 2, 2, 20},
+        {"size 1 is the pixel alone", 10, 10, 1, 20},
+        {"negative size", 10, 10, -5, 20},
     };
     for (const TCase& Case : Unchanged) {
         SCOPED_TRACE(Case.Name);

@@ -354,6 +354,13 @@ TEST(CopyJob, LinksAreCopiedAsLinksAndSpecialFilesAreSkipped)
     EXPECT_EQ(fs::read_symlink(F.Target / "tree" / "link"), F.Dir / "outside");
     EXPECT_FALSE(fs::exists(F.Target / "tree" / "pipe"));
 
+    // A pipe marked on its own is skipped too; opening it would wait for a writer.
+    TScriptedAnswers Alone;
+    TOperationItem Pipe;
+    Pipe.Caption = "tree/pipe";
+    EXPECT_EQ(F.Run(TCopyJob::jkCopy, {Pipe}, Alone, Progress).Failures, 1);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(F.Target / "tree" / "pipe")));
+
     // Moving and deleting the tree leave the linked folder alone.
     fs::remove_all(F.Target / "tree");
     fs::remove(F.Source / "tree" / "pipe");

@@ -282,3 +282,32 @@ TEST(FileListModel, RenamedRowKeepsItsFocusAndMovesToItsPlace)
 
 }  // namespace
 }  // namespace tavrolin
+
+namespace tavrolin {
+namespace {
+
+TEST(FileListModel, RefreshMovesRowsWhoseSortKeyChanged)
+{
+    TTempDir Dir;
+    for (int I = 0; I < 8; ++I)
+        Dir.WriteFile("f" + std::to_string(I), std::string(size_t(I * 10), 'x'));
+    TFileListModel Model;
+    Model.SetSortBy(lcSize);
+    Model.LoadDirectory(Dir.Path().string(), true);
+    QItemSelectionModel Selection(&Model);
+    TFileEntry* Grown = Model.Entry(Model.RowByName("f1", false));
+    TFileEntry* Shrunk = Model.Entry(Model.RowByName("f6", false));
+    Selection.select(Model.index(Model.RowOf(Grown), 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Selection.setCurrentIndex(Model.index(Model.RowOf(Shrunk), 0), QItemSelectionModel::NoUpdate);
+    Dir.WriteFile("f1", std::string(1000, 'x'));
+    Dir.WriteFile("f6", "");
+    Dir.WriteFile("f3", std::string(45, 'x'));  // between f4 and f5 now
+    EXPECT_EQ(Model.RefreshEntries(Shrunk).Changed, 3);
+    EXPECT_EQ(RowNames(Model), (std::vector<std::string>{"..", "f0", "f6", "f2", "f4", "f3", "f5", "f7", "f1"}));
+    EXPECT_EQ(Model.Entry(Selection.currentIndex().row()), Shrunk);
+    ASSERT_EQ(Selection.selectedRows().size(), 1);
+    EXPECT_EQ(Model.Entry(Selection.selectedRows()[0].row()), Grown);
+}
+
+}  // namespace
+}  // namespace tavrolin

@@ -1,0 +1,27 @@
+// The metafile record player (WMF records) with text drawing on, as in the program.
+#include "imaging/LinarBitmap.h"
+#include "imaging/WMFLoader.h"
+
+#include <QGuiApplication>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    static const bool Started = [] {
+        static int Argc = 1;
+        static char Name[] = "fuzz_wmf";
+        static char* Argv[] = {Name, nullptr};
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QGuiApplication Application(Argc, Argv);
+        return true;
+    }();
+    (void)Started;
+    tavrolin::TLinearBitmap Image;
+    try {
+        tavrolin::WMFLoader().ReadMetafile(Data, Size, Image);
+    } catch (const tavrolin::Exception&) {
+    }
+    return 0;
+}
