@@ -75,6 +75,10 @@ report("halving to 3000x2000, 1 thread", ours("resize", photo, out, "3000x2000",
        reduce2_pil, 1.5, "Pillow reduce(2)")
 report("area average to 1500x1000, 1 thread", ours("resize", photo, out, "1500x1000", "--threads", "1"),
        reduce4_pil, 1.5, "Pillow reduce(4)")
+report("halving to 3000x2000, 8 threads", ours("resize", photo, out, "3000x2000", "--threads", "8"),
+       reduce2_pil, 1.5, "Pillow reduce(2)")
+report("area average to 1500x1000, 8 threads", ours("resize", photo, out, "1500x1000", "--threads", "8"),
+       reduce4_pil, 1.5, "Pillow reduce(4)")
 
 vips = shutil.which("vips")
 magick = shutil.which("convert")
@@ -103,6 +107,20 @@ if magick:
                max(auto - copy, 1e-3), 0.25, "IM -auto-level -gamma")
 else:
     rows.append("ImageMagick (convert) not installed: noise and colour filters have no peer")
+def same_on_threads(*args):
+    outputs = []
+    for threads in ("1", "8"):
+        target = os.path.join(root, "threads%s.ppm" % threads)
+        subprocess.run([bench, args[0], photo, target, *args[1:], "--threads", threads], check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(target, "rb") as f:
+            outputs.append(f.read())
+    return outputs[0] == outputs[1]
+checks = [("lanczos", ("resize", "1500x1000", "--lanczos")), ("area", ("resize", "1500x1000")),
+          ("bilinear gamma", ("resize", "4000x3000", "--gamma", "2.2")), ("noise", ("filter", "noise")),
+          ("contrast", ("filter", "contrast")), ("autocolor", ("filter", "autocolor"))]
+rows.append("1 and 8 threads bit-identical: " +
+            ", ".join("%s %s" % (name, "yes" if same_on_threads(*args) else "NO") for name, args in checks))
 print("\n".join(rows))
 PY
 

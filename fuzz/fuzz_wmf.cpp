@@ -14,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         static char Name[] = "fuzz_wmf";
         static char* Argv[] = {Name, nullptr};
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QGuiApplication Application(Argc, Argv);
-        return true;
+        // Kept for the whole run: the harness never returns to a point where it could end.
+        static QGuiApplication* Application = new QGuiApplication(Argc, Argv);
+        return Application != nullptr;
     }();
     (void)Started;
     tavrolin::TLinearBitmap Image;

@@ -2,7 +2,8 @@
 // tavrolin-bench filter IN OUT autocolor|noise|contrast [--threads N]
 // Binary PPM (P6) and PGM (P5) files with 8-bit samples are read and written here, so
 // results can be compared pixel by pixel with other programs; other extensions go
-// through the loader registry. The time of the operation alone is printed on stdout.
+// through the loader registry. The best time of the operation alone, out of three runs,
+// is printed on stdout.
 
 #include "BenchCommand.h"
 
@@ -141,13 +142,22 @@ void WriteImage(const std::string& FileName, TLinearBitmap& Image)
         Image.SaveToFile(FileName);
 }
 
-// Runs Operation once and prints how long it took.
-void Timed(const std::string& Label, const std::function<void()>& Operation)
+// Runs Operation on three fresh copies of Image, keeps the last result and prints the
+// best time: the first run also pays for first touches of new memory, which programs
+// timed in a loop (Pillow in Python) do not see after their first call either.
+void Timed(const std::string& Label, TLinearBitmap& Image, const std::function<void(TLinearBitmap&)>& Operation)
 {
-    const auto Start = std::chrono::steady_clock::now();
-    Operation();
-    const std::chrono::duration<double, std::milli> Elapsed = std::chrono::steady_clock::now() - Start;
-    std::printf("%s: %.2f ms, %d threads\n", Label.c_str(), Elapsed.count(), tavrolin::ProcessorCount());
+    double Best = 0;
+    TLinearBitmap Work;
+    for (int Run = 0; Run < 3; ++Run) {
+        Work.Assign(Image);
+        const auto Start = std::chrono::steady_clock::now();
+        Operation(Work);
+        const std::chrono::duration<double, std::milli> Elapsed = std::chrono::steady_clock::now() - Start;
+        Best = Run == 0 ? Elapsed.count() : std::min(Best, Elapsed.count());
+    }
+    Image.TakeOver(Work);
+    std::printf("%s: %.2f ms, %d threads\n", Label.c_str(), Best, tavrolin::ProcessorCount());
 }
 
 int UsageError(const char* Usage)
@@ -188,11 +198,11 @@ int RunResize(const std::vector<std::string>& Arguments)
     TLinearBitmap Image = ReadImage(Arguments[0]);
     const std::string Label = std::string(Lanczos ? "lanczos " : "resize ") + std::to_string(Image.Width()) + "x" +
                               std::to_string(Image.Height()) + " to " + Size;
-    Timed(Label, [&] {
+    Timed(Label, Image, [&](TLinearBitmap& Work) {
         if (Lanczos)
-            tavrolin::ResizeLanczos(Image, Width, Height);
+            tavrolin::ResizeLanczos(Work, Width, Height);
         else
-            tavrolin::ResizeImage(Image, Width, Height, Gamma);
+            tavrolin::ResizeImage(Work, Width, Height, Gamma);
     });
     WriteImage(Arguments[1], Image);
     return 0;
@@ -223,7 +233,7 @@ int RunFilter(const std::vector<std::string>& Arguments)
     TLinearBitmap Image = ReadImage(Arguments[0]);
     if (Image.PixelFormat() != tavrolin::pfBGR24 && !(Image.PixelFormat() == tavrolin::pfIndexed8 && Image.IsGrayscale()))
         Image.ConvertPixelFormat(tavrolin::pfBGR24);
-    Timed(Filter, [&] { Operation(Image); });
+    Timed(Filter, Image, Operation);
     WriteImage(Arguments[1], Image);
     return 0;
 }

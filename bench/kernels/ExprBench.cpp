@@ -64,7 +64,7 @@ void BM_ExprReevaluate_Tavrolin(benchmark::State& State)
     TSymbolBinding X(Table, "x", 1);
     long double Value = 1;
     for (auto _ : State) {
-        Value += 0.001L;
+        Value = Value >= 3 ? 1 : Value + 0.001L;  // a plot-like sweep over [1, 3]
         X.Variable().Value = Value;
         benchmark::DoNotOptimize(EvaluateExpression(Formula, &Table, true));
     }
@@ -78,7 +78,7 @@ void BM_ExprReevaluate_muparser(benchmark::State& State)
     Parser.DefineVar("x", &X);
     Parser.SetExpr(Formula);
     for (auto _ : State) {
-        X += 0.001;
+        X = X >= 3 ? 1 : X + 0.001;
         benchmark::DoNotOptimize(Parser.Eval());
     }
 }

@@ -10,8 +10,18 @@ namespace {
 
 using TEntry = std::pair<std::string, TSymbolPtr>;
 
+// Ordinal order as std::string compares (bytes as unsigned char), written out: names are
+// short, and a call of memcmp per probe cost a third of a formula's evaluation.
 struct TNameOrder {
-    bool operator()(const TEntry& Entry, std::string_view Name) const { return std::string_view(Entry.first) < Name; }
+    bool operator()(const TEntry& Entry, std::string_view Name) const
+    {
+        const std::string& Key = Entry.first;
+        const std::size_t Common = std::min(Key.size(), Name.size());
+        for (std::size_t I = 0; I < Common; ++I)
+            if (Key[I] != Name[I])
+                return static_cast<unsigned char>(Key[I]) < static_cast<unsigned char>(Name[I]);
+        return Key.size() < Name.size();
+    }
 };
 
 struct TRegisteredClass {

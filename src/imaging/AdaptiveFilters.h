@@ -20,6 +20,7 @@ public:
 
 private:
     void FilterRow(int y);
+    void FilterRowRadius1(int y);
 
     const std::vector<std::uint8_t>& Source;
     TLinearBitmap& Plane;

@@ -142,10 +142,12 @@ void ReadBMP(const std::uint8_t* Data, std::size_t Size, TLinearBitmap& Image)
                FormatErrorText);
     const std::int64_t Stride = ((Width * BitCount + 31) / 32) * 4;
     const bool RLE = Compression == biRLE8 || Compression == biRLE4;
-    In.Require(Width * Height * (Paletted ? 1 : 3) <= MaxImageBytes, "Out of memory");
+    In.Require(Width <= MaxImageBytes / Height / (Paletted ? 1 : 3), "Out of memory");
     In.Require(PixelOffset <= Size, DataErrorText);
-    // Uncompressed rows must all be in the file before any memory is taken for them.
+    // Uncompressed rows must all be in the file before any memory is taken for them; run
+    // codes and skips stand for many pixels, but not for unlimited ones.
     In.Require(RLE || Stride * Height <= std::int64_t(Size - PixelOffset), DataErrorText);
+    In.Require(!RLE || Width * Height <= std::int64_t(Size) * 65536, DataErrorText);
 
     TLinearBitmap Result(int(Width), int(Height), Paletted ? pfIndexed8 : pfBGR24);
     if (Paletted) {

@@ -86,7 +86,11 @@ struct TSpan {
 
 std::vector<TSpan> AreaSpans(int SourceLength, int OutLength, bool ByProduct)
 {
-    const double Step = OutLength == 1 ? 0.0 : double(SourceLength - 1) / (OutLength - 1);
+    // A single output sample is the mean of the whole axis (a step of 0 would leave it
+    // the first source sample alone).
+    if (OutLength == 1)
+        return {TSpan{0, SourceLength - 1}};
+    const double Step = double(SourceLength - 1) / (OutLength - 1);
     std::vector<TSpan> Spans(static_cast<std::size_t>(OutLength));
     double Position = 0;
     int PreviousLast = -1;
@@ -101,20 +105,79 @@ std::vector<TSpan> AreaSpans(int SourceLength, int OutLength, bool ByProduct)
     return Spans;
 }
 
+// Rounded means of Count bytes by their sum, for the few block sizes a reduction has:
+// one lookup per output sample instead of a conversion, a multiply and a rounding.
+// (measured: area average of 6000x4000 to 1500x1000, 18.6 to 15 ms on one thread.)
+// Colour uses round(sum x (1 / count)), gray the exact round(sum / count).
+class TMeanTables {
+public:
+    TMeanTables(const std::vector<TSpan>& Columns, const std::vector<TSpan>& Rows, bool Colour)
+    {
+        std::vector<int> Widths, Heights;
+        const auto Collect = [](const std::vector<TSpan>& Spans, std::vector<int>& Lengths) {
+            for (const TSpan& Span : Spans) {
+                const int Length = Span.Last - Span.First + 1;
+                if (std::find(Lengths.begin(), Lengths.end(), Length) == Lengths.end())
+                    Lengths.push_back(Length);
+                if (Lengths.size() > 4)
+                    return false;
+            }
+            return true;
+        };
+        if (!Collect(Columns, Widths) || !Collect(Rows, Heights))
+            return;
+        for (const int Width : Widths)
+            for (const int Height : Heights) {
+                const int Count = Width * Height;
+                if (Count > MaxCount || Table(Count))
+                    continue;
+                std::vector<std::uint8_t> Means(static_cast<std::size_t>(255 * Count + 1));
+                const double Reciprocal = 1.0 / Count;
+                for (int Sum = 0; Sum <= 255 * Count; ++Sum)
+                    Means[static_cast<std::size_t>(Sum)] =
+                        static_cast<std::uint8_t>(Colour ? RoundToInt(Sum * Reciprocal) : RoundDivide(Sum, Count));
+                Tables.emplace_back(Count, std::move(Means));
+            }
+    }
+
+    // nullptr when Count has no table.
+    const std::uint8_t* Table(std::int64_t Count) const
+    {
+        for (const auto& [TableCount, Means] : Tables)
+            if (TableCount == Count)
+                return Means.data();
+        return nullptr;
+    }
+
+private:
+    static constexpr int MaxCount = 256;
+    std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>> Tables;
+};
+
 // Integer area averaging: the columns of each output row's source rows are summed
 // first, then the sums of each output column's span. Accumulator holds the column sums:
 // 16 bits up to 257 rows, 32 bits below 2^24 rows (measured: 16 bits took the area
 // average of 6000x4000 to 1500x1000 from 26 to 19 ms).
 template <typename TAccumulator, int Channels>
 void AreaAverageRow(const TLinearBitmap& Source, TLinearBitmap& Destination, const std::vector<TSpan>& Columns,
-                    TSpan Rows, int OutRow)
+                    TSpan Rows, int OutRow, const TMeanTables& Means)
 {
     const int RowSamples = Source.Width() * Channels;
     thread_local std::vector<TAccumulator> Row;
-    Row.assign(static_cast<std::size_t>(RowSamples), 0);
+    Row.resize(static_cast<std::size_t>(RowSamples));
     TAccumulator* Sums = Row.data();
     // Two source rows per pass: two read streams at once and half the passes over the sums.
+    // The first pass writes the sums, so they need no clearing.
     int y = Rows.First;
+    if (y < Rows.Last) {
+        const std::uint8_t* Upper = Source.ScanLine(y);
+        const std::uint8_t* Lower = Source.ScanLine(y + 1);
+        for (int i = 0; i < RowSamples; ++i)
+            Sums[i] = static_cast<TAccumulator>(Upper[i] + Lower[i]);
+        y += 2;
+    } else {
+        std::fill(Sums, Sums + RowSamples, TAccumulator(0));
+    }
     for (; y < Rows.Last; y += 2) {
         const std::uint8_t* Upper = Source.ScanLine(y);
         const std::uint8_t* Lower = Source.ScanLine(y + 1);
@@ -128,8 +191,9 @@ void AreaAverageRow(const TLinearBitmap& Source, TLinearBitmap& Destination, con
     }
     const std::int64_t RowCount = Rows.Last - Rows.First + 1;
     std::uint8_t* Out = Destination.ScanLine(OutRow);
-    // Spans mostly share one or two widths: keep the last reciprocal.
-    std::int64_t ReciprocalCount = 0;
+    // Spans mostly share one or two widths: keep the last table and reciprocal.
+    std::int64_t LastCount = 0;
+    const std::uint8_t* Table = nullptr;
     double Reciprocal = 0;
     for (const TSpan& Span : Columns) {
         const std::int64_t Count = RowCount * (Span.Last - Span.First + 1);
@@ -138,13 +202,17 @@ void AreaAverageRow(const TLinearBitmap& Source, TLinearBitmap& Destination, con
         for (int x = Span.First; x <= Span.Last; ++x)
             for (int Channel = 0; Channel < Channels; ++Channel)
                 Sum[Channel] += Sums[x * Channels + Channel];
-        if constexpr (Channels == 1) {
+        if (Count != LastCount) {
+            LastCount = Count;
+            Table = Means.Table(Count);
+            Reciprocal = 1.0 / static_cast<double>(Count);
+        }
+        if (Table) {
+            for (int Channel = 0; Channel < Channels; ++Channel)
+                *Out++ = Table[Sum[Channel]];
+        } else if constexpr (Channels == 1) {
             *Out++ = static_cast<std::uint8_t>(RoundDivide(Sum[0], Count));
         } else {
-            if (Count != ReciprocalCount) {
-                ReciprocalCount = Count;
-                Reciprocal = 1.0 / static_cast<double>(Count);
-            }
             // A mean of bytes needs no clamping.
             for (int Channel = 0; Channel < Channels; ++Channel)
                 *Out++ = static_cast<std::uint8_t>(RoundToInt(static_cast<double>(Sum[Channel]) * Reciprocal));
@@ -154,12 +222,12 @@ void AreaAverageRow(const TLinearBitmap& Source, TLinearBitmap& Destination, con
 
 template <typename TAccumulator>
 void AreaAverageRow(const TLinearBitmap& Source, TLinearBitmap& Destination, const std::vector<TSpan>& Columns,
-                    TSpan Rows, int OutRow)
+                    TSpan Rows, int OutRow, const TMeanTables& Means)
 {
     if (Source.PixelSize() == 3)
-        AreaAverageRow<TAccumulator, 3>(Source, Destination, Columns, Rows, OutRow);
+        AreaAverageRow<TAccumulator, 3>(Source, Destination, Columns, Rows, OutRow, Means);
     else
-        AreaAverageRow<TAccumulator, 1>(Source, Destination, Columns, Rows, OutRow);
+        AreaAverageRow<TAccumulator, 1>(Source, Destination, Columns, Rows, OutRow, Means);
 }
 
 // Area averaging in linear light: Lin values summed in single precision, rows outer.
@@ -369,16 +437,17 @@ void AreaAverage(const TLinearBitmap& Source, TLinearBitmap& Destination, int Ne
     TLinearBitmap Result(NewWidth, NewHeight, Source.PixelFormat());
     CopyPaletteIfIndexed(Source, Result);
     const std::shared_ptr<const TGammaTables> Tables = Linear ? GetGammaTables(Gamma) : nullptr;
+    const TMeanTables Means(Linear ? std::vector<TSpan>() : Columns, Rows, Source.PixelFormat() == pfBGR24);
     ParallelFor(0, NewHeight - 1, [&](int y) {
         const TSpan RowSpan = Rows[static_cast<std::size_t>(y)];
         if (Tables)
             GammaAreaAverageRow(Source, Result, Columns, RowSpan, y, *Tables);
         else if (RowSpan.Last - RowSpan.First < 257)
-            AreaAverageRow<std::uint16_t>(Source, Result, Columns, RowSpan, y);
+            AreaAverageRow<std::uint16_t>(Source, Result, Columns, RowSpan, y, Means);
         else if (RowSpan.Last - RowSpan.First < (1 << 24))
-            AreaAverageRow<std::uint32_t>(Source, Result, Columns, RowSpan, y);
+            AreaAverageRow<std::uint32_t>(Source, Result, Columns, RowSpan, y, Means);
         else
-            AreaAverageRow<std::uint64_t>(Source, Result, Columns, RowSpan, y);
+            AreaAverageRow<std::uint64_t>(Source, Result, Columns, RowSpan, y, Means);
     });
     Destination.TakeOver(Result);
 }

@@ -29,7 +29,8 @@ int ReadMemory(GifFileType* File, GifByteType* Buffer, int Count)
 {
     auto* In = static_cast<TMemoryInput*>(File->UserData);
     const std::size_t Got = std::min<std::size_t>(std::size_t(Count), In->Size - In->At);
-    std::memcpy(Buffer, In->Data + In->At, Got);
+    if (Got > 0)
+        std::memcpy(Buffer, In->Data + In->At, Got);
     In->At += Got;
     return int(Got);
 }

@@ -41,6 +41,9 @@ void InstallErrorManager(TErrorManager& Manager, j_common_ptr Info)
 // progressive files); above it the library reports an error instead of allocating.
 constexpr long MaxLibraryMemory = 1024L * 1024 * 1024;
 constexpr std::int64_t MaxImageBytes = 2147483646;
+// No JPEG stream holds more pixels per byte than this (one 8 x 8 block takes at least a bit
+// or two per component); far above what real files reach.
+constexpr std::int64_t MaxPixelsPerFileByte = 4096;
 
 struct TVectorDestination {
     jpeg_destination_mgr Public;
@@ -120,6 +123,11 @@ void DecodeJPEG(const std::uint8_t* Data, std::size_t Size, int MaxWidth, int Ma
     jpeg_read_header(&Info, TRUE);
     Full = {int(Info.image_width), int(Info.image_height), Info.num_components};
 
+    // Even damaged data that the library pads out must have some bytes behind its size.
+    if (std::int64_t(Full.Width) * Full.Height > std::int64_t(Size) * MaxPixelsPerFileByte) {
+        jpeg_destroy_decompress(&Info);
+        throw EInvalidJPEG("Error in bitmap data");
+    }
     const int Denominator = ChooseJPEGScale(Full.Width, Full.Height, MaxWidth, MaxHeight);
     Info.scale_num = 1;
     Info.scale_denom = unsigned(Denominator);

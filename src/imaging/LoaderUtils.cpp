@@ -107,13 +107,23 @@ struct TTempFolderOwner {
     }
 };
 
+std::mutex TempFolderLock;
+std::string GivenTempFolder;
+
 }  // namespace
+
+void SetLoaderTempFolder(const std::string& Folder)
+{
+    std::lock_guard Guard(TempFolderLock);
+    GivenTempFolder = Folder.empty() || Folder.back() == '/' ? Folder : Folder + "/";
+}
 
 std::string LoaderTempFolder()
 {
     static TTempFolderOwner Owner;
-    static std::mutex Lock;
-    std::lock_guard Guard(Lock);
+    std::lock_guard Guard(TempFolderLock);
+    if (!GivenTempFolder.empty())
+        return GivenTempFolder;
     if (Owner.Path.empty())
         Owner.Path = CreateTempFolder();
     return Owner.Path;

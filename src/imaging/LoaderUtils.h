@@ -129,9 +129,11 @@ private:
     int64_t At = 0;
 };
 
-// The private temporary folder of this running copy (ends in "/"); made on first use and
+// The private temporary folder of this running copy (ends in "/"): the one the program
+// gave with SetLoaderTempFolder, else one of the loaders' own, made on first use and
 // removed with its contents when the program ends.
 std::string LoaderTempFolder();
+void SetLoaderTempFolder(const std::string& Folder);
 // A new empty file in the private temporary folder, created exclusively, named from a
 // random number and the extension; returns its path.
 std::string CreateLoaderTempFile(const std::string& Extension);

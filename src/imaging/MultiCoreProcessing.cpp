@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <exception>
+#include <mutex>
 
 namespace tavrolin {
 
@@ -58,21 +62,33 @@ void RunOtherChunk(TJobRun& Run, int Index, TMultiCoreProcessThread* Thread)
         Run.Unfinished.notify_all();
 }
 
+// Busy-waits for at most SpinTime while Condition holds.
+constexpr auto SpinTime = std::chrono::microseconds(50);
+
+template <typename TCondition>
+void SpinWhile(TCondition Condition)
+{
+    const auto End = std::chrono::steady_clock::now() + SpinTime;
+    for (int Spin = 1; Condition(); ++Spin) {
+        CpuRelax();
+        if (Spin % 64 == 0 && std::chrono::steady_clock::now() > End)
+            return;
+    }
+}
+
 // Chunks that workers have claimed are already running, so they usually end soon: spin a
 // little before sleeping, which saves the sleeping caller's wake-up (measured: an empty
 // ParallelFor over 1000 rows on 8 threads, 39 us with a plain wait).
 void WaitForChunks(TJobRun& Run)
 {
-    for (int Spin = 0; Spin < 20000 && Run.Unfinished.load(std::memory_order_acquire) != 0; ++Spin)
-        if (Spin % 64 == 63)
-            std::this_thread::yield();
+    SpinWhile([&] { return Run.Unfinished.load(std::memory_order_acquire) != 0; });
     for (int Left; (Left = Run.Unfinished.load()) != 0;)
         Run.Unfinished.wait(Left);
 }
 
 // Named worker threads, made on demand and kept until the process ends. Jobs wait in a
-// queue while they have chunks nobody has claimed. A worker that claims a chunk wakes one
-// more worker when chunks remain, so posting a job costs its caller one wake-up.
+// queue while they have chunks nobody has claimed. Workers spin a little after their last
+// chunk before they sleep, so jobs that follow each other need no wake-ups.
 class TWorkerPool {
 public:
     ~TWorkerPool()
@@ -88,6 +104,7 @@ public:
 
     void Post(const std::shared_ptr<TJobRun>& Run)
     {
+        int Wake = 0;
         {
             std::lock_guard Lock(Mutex);
             const std::size_t Wanted = std::min<std::size_t>(static_cast<std::size_t>(Run->ChunkCount - 1), MaxWorkers);
@@ -98,10 +115,12 @@ public:
             }
             Queue.push_back(Run);
             QueuedJobs.store(static_cast<int>(Queue.size()), std::memory_order_relaxed);
-            if (Sleepers == 0)
-                return;
+            Wake = std::min(Sleepers, Run->ChunkCount - 1);
         }
-        WorkAvailable.notify_one();
+        // Each woken worker wakes one more while chunks are left, but a sleeper takes long
+        // to wake on a busy machine: wake as many as there are chunks now.
+        for (int i = 0; i < Wake; ++i)
+            WorkAvailable.notify_one();
     }
 
     void Withdraw(const std::shared_ptr<TJobRun>& Run)
@@ -116,7 +135,7 @@ public:
 
 private:
     static constexpr std::size_t MaxWorkers = 64;
-    // About 100 microseconds of yields.
+    // About 100 microseconds of yields on an idle machine.
     static constexpr int SpinRounds = 200;
 
     void PopFront()
@@ -133,13 +152,23 @@ private:
             if (Queue.empty() && !Stopping) {
                 // Jobs often come in runs (one per pass of a filter): look out for the next
                 // one for a while before sleeping, so posting it needs no wake-up.
+                // Yields, not a busy wait: a busy spinner takes a processor from the threads
+                // that run chunks when the machine is loaded. Only one spinner at a time
+                // takes the lock (try_lock), so a job's caller never queues behind a herd.
                 Lock.unlock();
-                for (int Spin = 0; Spin < SpinRounds && QueuedJobs.load(std::memory_order_relaxed) == 0; ++Spin)
-                    std::this_thread::yield();
-                Lock.lock();
-                ++Sleepers;
-                WorkAvailable.wait(Lock, [this] { return Stopping || !Queue.empty(); });
-                --Sleepers;
+                bool Locked = false;
+                for (int Spin = 0; Spin < SpinRounds && !Locked; ++Spin) {
+                    Locked = QueuedJobs.load(std::memory_order_relaxed) != 0 && Lock.try_lock();
+                    if (!Locked)
+                        std::this_thread::yield();
+                }
+                if (!Locked)
+                    Lock.lock();
+                if (Queue.empty() && !Stopping) {
+                    ++Sleepers;
+                    WorkAvailable.wait(Lock, [this] { return Stopping || !Queue.empty(); });
+                    --Sleepers;
+                }
             }
             if (Stopping)
                 return;

@@ -39,6 +39,16 @@ void Check(bool Condition, const char* Message)
         throw EPNGError(Message);
 }
 
+// Fuzzing builds accept any checksum, so that mutated files reach the code behind the
+// checks (the convention of libFuzzer projects).
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr bool VerifyChecksums = false;
+#else
+constexpr bool VerifyChecksums = true;
+#endif
+
+void CheckSum(bool Matches, const char* Message) { Check(Matches || !VerifyChecksums, Message); }
+
 constexpr std::uint8_t PNGSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 constexpr std::uint8_t MNGSignature[8] = {138, 77, 78, 71, 13, 10, 26, 10};
 // The longest chunk the format allows, and the largest one whose data is kept in memory.
@@ -122,7 +132,7 @@ private:
             return false;
         std::uint8_t Trailer[12];
         Check(ReadFully(*Inner, Trailer, 4) == 4, InvalidDataText);
-        Check(Be32(Trailer) == Crc, CRCErrorText);
+        CheckSum(Be32(Trailer) == Crc, CRCErrorText);
         const std::size_t Got = ReadFully(*Inner, Trailer + 4, 8);
         if (Got < 8) {
             Ended = true;
@@ -299,7 +309,7 @@ void TPNGReader::ReadHeaderChunk(const std::vector<std::uint8_t>& Data)
     const bool Gray = H.ColorType == png::ctGray || H.ColorType == png::ctGrayAlpha;
     const TPixelFormat Format = Gray && Wide ? pfGray16 : Gray || H.ColorType == png::ctPalette ? pfIndexed8 : pfBGR24;
     const std::int64_t Pixels = std::int64_t(H.Width) * H.Height;
-    Check(Pixels * PixelSizeOf(Format) <= MaxBitmapBytes, "Out of memory");
+    Check(Pixels <= MaxBitmapBytes / PixelSizeOf(Format), "Out of memory");
     // The rows must be able to come out of what is left of the file.
     const std::int64_t RawBytes = std::int64_t(png::RowBytes(H.Width, H.ColorType, H.BitDepth) + 1) * H.Height;
     Check(FileBytes < 0 || RawBytes <= FileBytes * MaxInflateRatio + 65536, InvalidDataText);
@@ -326,8 +336,10 @@ void TPNGReader::ReadHeaderChunk(const std::vector<std::uint8_t>& Data)
 void TPNGReader::ReadPalette(const std::vector<std::uint8_t>& Data)
 {
     Check(HaveHeader, InvalidDataText);
+    // Only palette images take the entries; a gray image keeps its gray palette and gets
+    // them as a suggestion.
     std::uint8_t* Target = nullptr;
-    if (Image.PixelFormat() == pfIndexed8 && Header.ColorType == png::ctPalette) {
+    if (Header.ColorType == png::ctPalette) {
         Target = Image.Palette();
     } else if (KeepAlpha) {
         Info.SuggestedPalette.emplace();
@@ -335,10 +347,6 @@ void TPNGReader::ReadPalette(const std::vector<std::uint8_t>& Data)
     } else {
         return;
     }
-    // A gray image of 8 bits or less keeps its gray palette; the entries are only a
-    // suggestion for it.
-    if (Image.PixelFormat() == pfIndexed8 && Header.ColorType != png::ctPalette && Target == Image.Palette())
-        return;
     std::memset(Target, 0, PaletteBytes);
     const std::size_t Entries = std::min<std::size_t>(Data.size() / 3, 256);
     for (std::size_t I = 0; I < Entries; ++I) {
@@ -446,7 +454,8 @@ void TPNGReader::ReadImageData(TBufferedStream& In, std::uint32_t FirstLength, s
                 break;
             Got += std::size_t(N);
         }
-        Check(Got == 4 && Be32(Trailer) == AdlerChecksum(Adler), AdlerErrorText);
+        Check(Got == 4, AdlerErrorText);
+        CheckSum(Be32(Trailer) == AdlerChecksum(Adler), AdlerErrorText);
         // Whatever the inflater read ahead past the trailer belongs to the IDAT data too.
         while (Inflater.ReadTrailing(Scratch, sizeof Scratch) > 0) {
         }
@@ -506,7 +515,7 @@ void TPNGReader::Read()
         Check(ReadFully(In, CrcBytes, 4) == 4, InvalidDataText);
         std::uint32_t Crc = CRC32(0, TypeBytes(Type).data(), 4);
         Crc = CRC32(Crc, Data.data(), Data.size());
-        Check(Be32(CrcBytes) == Crc, CRCErrorText);
+        CheckSum(Be32(CrcBytes) == Crc, CRCErrorText);
         if (Type == ChunkType("IHDR"))
             ReadHeaderChunk(Data);
         else if (Type == ChunkType("PLTE"))

@@ -1,5 +1,6 @@
 #include "imaging/PNGRows.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -122,40 +123,77 @@ bool Unfilter(int FilterType, std::uint8_t* Row, const std::uint8_t* Previous, s
     }
 }
 
+namespace {
+
+inline unsigned SignedMagnitude(std::uint8_t Byte) { return Byte < 128 ? Byte : 256u - Byte; }
+
+// Writes filter Type of Row into Out and returns the sum of the signed magnitudes of the
+// result, stopping early once the sum reaches Limit.
+template <int Type>
+std::uint64_t FilterRow(const std::uint8_t* Row, const std::uint8_t* Previous, std::size_t Length, std::size_t D,
+                        std::uint8_t* Out, std::uint64_t Limit)
+{
+    std::uint64_t Sum = 0;
+    const std::size_t Head = std::min(D, Length);
+    for (std::size_t I = 0; I < Head; ++I) {
+        int Predicted = 0;
+        if (Type == 2 || Type == 4)
+            Predicted = Previous[I];
+        else if (Type == 3)
+            Predicted = Previous[I] >> 1;
+        Out[I] = static_cast<std::uint8_t>(Row[I] - Predicted);
+        Sum += SignedMagnitude(Out[I]);
+    }
+    // Checked every 256 bytes so that the inner loop stays simple.
+    for (std::size_t Block = Head; Block < Length; Block += 256) {
+        const std::size_t End = std::min(Length, Block + 256);
+        for (std::size_t I = Block; I < End; ++I) {
+            int Predicted;
+            if (Type == 1)
+                Predicted = Row[I - D];
+            else if (Type == 2)
+                Predicted = Previous[I];
+            else if (Type == 3)
+                Predicted = (Row[I - D] + Previous[I]) >> 1;
+            else
+                Predicted = Paeth(Row[I - D], Previous[I], Previous[I - D]);
+            Out[I] = static_cast<std::uint8_t>(Row[I] - Predicted);
+            Sum += SignedMagnitude(Out[I]);
+        }
+        if (Sum >= Limit)
+            return Sum;
+    }
+    return Sum;
+}
+
+}  // namespace
+
 int ChooseFilter(const std::uint8_t* Row, const std::uint8_t* Previous, std::size_t Length, int Distance,
                  std::uint8_t* Out, std::uint8_t* Scratch)
 {
     const std::size_t D = std::size_t(Distance);
-    auto Cost = [Length](const std::uint8_t* Bytes) {
-        std::uint64_t Sum = 0;
-        for (std::size_t I = 0; I < Length; ++I)
-            Sum += std::uint64_t(std::abs(int(static_cast<std::int8_t>(Bytes[I]))));
-        return Sum;
-    };
-    auto Left = [&](std::size_t I) -> int { return I >= D ? Row[I - D] : 0; };
-    auto UpperLeft = [&](std::size_t I) -> int { return I >= D ? Previous[I - D] : 0; };
-
     std::memcpy(Out, Row, Length);
-    std::uint64_t Best = Cost(Out);
+    std::uint64_t Best = 0;
+    for (std::size_t I = 0; I < Length; ++I)
+        Best += SignedMagnitude(Row[I]);
     int BestType = 0;
-    for (int Type = 1; Type <= 4; ++Type) {
-        for (std::size_t I = 0; I < Length; ++I) {
-            int Predicted = 0;
-            switch (Type) {
-            case 1: Predicted = Left(I); break;
-            case 2: Predicted = Previous[I]; break;
-            case 3: Predicted = (Left(I) + Previous[I]) >> 1; break;
-            default: Predicted = Paeth(Left(I), Previous[I], UpperLeft(I)); break;
-            }
-            Scratch[I] = static_cast<std::uint8_t>(Row[I] - Predicted);
-        }
-        const std::uint64_t C = Cost(Scratch);
-        if (C < Best) {
-            Best = C;
+    // A filter whose sum reaches the best so far cannot win (ties keep the lower type).
+    auto Try = [&](int Type, std::uint64_t Sum) {
+        if (Sum < Best) {
+            Best = Sum;
             BestType = Type;
-            std::memcpy(Out, Scratch, Length);
+            std::swap(Out, Scratch);
         }
-    }
+    };
+    // Out always holds the best result; Scratch is the buffer for the next try. After an
+    // odd number of swaps the best result sits in the caller's Scratch, copied back below.
+    std::uint8_t* const CallerOut = Out;
+    Try(1, FilterRow<1>(Row, Previous, Length, D, Scratch, Best));
+    Try(2, FilterRow<2>(Row, Previous, Length, D, Scratch, Best));
+    Try(3, FilterRow<3>(Row, Previous, Length, D, Scratch, Best));
+    Try(4, FilterRow<4>(Row, Previous, Length, D, Scratch, Best));
+    if (Out != CallerOut)
+        std::memcpy(CallerOut, Out, Length);
     return BestType;
 }
 

@@ -163,8 +163,12 @@ void TDirectoryFrame::ReportError(const std::exception& Error)
 
 std::string TDirectoryFrame::CurrentPath() const
 {
-    if (ContainerShown)
-        return ContainerPlace.ArchivePath + (ContainerPlace.InsidePath.empty() ? "" : "/" + ContainerPlace.InsidePath);
+    if (ContainerShown) {
+        const std::string& Inside = ContainerPlace.InsidePath;
+        if (Inside.empty())
+            return ContainerPlace.ArchivePath;
+        return ContainerPlace.ArchivePath + (IsPathDelimiter(Inside[0]) ? "" : "/") + RemoveTrailingDelimiter(Inside);
+    }
     return RemoveTrailingDelimiter(Directory());
 }
 

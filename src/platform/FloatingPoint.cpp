@@ -17,8 +17,8 @@ constexpr std::uint16_t X87AllMasked = 0x003F;
 constexpr std::uint16_t X87PrecisionMask = 0x0300;
 constexpr std::uint16_t X87RoundingMask = 0x0C00;
 constexpr std::uint16_t X87ExceptionFlags = 0x003F;
-// MXCSR: bits 0-5 exception flags, bits 7-12 masks, bits 13-14 rounding.
-constexpr std::uint32_t SseFlags = 0x003F;
+// MXCSR: bits 0-5 exception flags (restored with the saved register), bits 7-12
+// masks, bits 13-14 rounding.
 constexpr std::uint32_t SseMasks = 0x1F80;
 constexpr std::uint32_t SseRoundingMask = 0x6000;
 

@@ -21,6 +21,13 @@ int AvailableProcessorCount()
     return Online > 0 ? static_cast<int>(Online) : 1;
 }
 
+void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 void SetCurrentThreadName(const char* Name)
 {
     char Short[16];

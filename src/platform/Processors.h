@@ -7,6 +7,10 @@ namespace tavrolin {
 // taskset or cgroup may make smaller than the machine. At least 1.
 int AvailableProcessorCount();
 
+// Tells the processor that the caller is spinning on a flag (a pause on x86), which
+// frees the core's resources for its sibling thread and saves power; nothing elsewhere.
+void CpuRelax();
+
 // Names the calling thread for debuggers and process lists (at most 15 bytes are kept).
 void SetCurrentThreadName(const char* Name);
 

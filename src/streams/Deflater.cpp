@@ -27,6 +27,8 @@ constexpr unsigned NiceLength = 128;
 constexpr unsigned AlwaysWorthLength = 8;
 // Estimated cost of a symbol that had no code in the last block.
 constexpr uint8_t UnusedSymbolBits = 10;
+// Candidates looked at while nothing of AlwaysWorthLength is found.
+constexpr int ShortSearch = 32;
 constexpr int Dynamic = 0;
 constexpr int Stored = 2;
 constexpr uint32_t MatchFlag = 1u << 31;
@@ -59,14 +61,15 @@ inline unsigned DistanceSymbol(unsigned DistanceMinus1)
     return 2 * Log + ((DistanceMinus1 >> (Log - 1)) & 1);
 }
 
-constexpr size_t HashSize = 65536;
+constexpr unsigned HashBits = 15;
+constexpr size_t HashSize = size_t(1) << HashBits;
 constexpr uint64_t WindowMask = 32767;
 
 // The chain of a position: its first three bytes, hashed to 16 bits.
 inline unsigned ChainKey(const uint8_t* Bytes)
 {
     const uint32_t Prefix = Bytes[0] | (uint32_t(Bytes[1]) << 8) | (uint32_t(Bytes[2]) << 16);
-    return (Prefix * 2654435761u) >> 16;
+    return (Prefix * 2654435761u) >> (32 - HashBits);
 }
 
 inline uint16_t Load16(const uint8_t* Bytes)
@@ -175,8 +178,9 @@ inline void TDeflater::AddMatch(unsigned Length, unsigned Distance)
 }
 
 // The longest match at Position along its chain, the nearest one among equals, looking
-// at no more than Candidates positions; 0 when none reaches 3 bytes.
-inline unsigned TDeflater::FindMatch(uint64_t Position, int Candidates, unsigned& BestDistance)
+// at no more than Candidates positions; 0 when none reaches 3 bytes or is longer than
+// Beat (the held match, which only a longer one can replace).
+inline unsigned TDeflater::FindMatch(uint64_t Position, int Candidates, unsigned Beat, unsigned& BestDistance)
 {
     const uint64_t Lookahead = DataEnd - Position;
     if (Lookahead < MinMatch)
@@ -187,7 +191,8 @@ inline unsigned TDeflater::FindMatch(uint64_t Position, int Candidates, unsigned
     const uint32_t Here = uint32_t(Position - TableBase + 1);
     const uint32_t* const Links = Previous.get();
     uint32_t Entry = Head[ChainKey(Current)];
-    unsigned Length = MinMatch - 1;
+    unsigned Length = std::max(MinMatch - 1, std::min(Beat, Limit - 1));
+    const unsigned Start = Length;
     for (int Age = 0; Age < Candidates; ++Age) {
         // An empty slot or a position out of reach ends the chain. Slots are reused only
         // 32768 positions later, so every link within reach is a true earlier position.
@@ -198,8 +203,13 @@ inline unsigned TDeflater::FindMatch(uint64_t Position, int Candidates, unsigned
         const uint8_t* Candidate = Current - Distance;
         // Only a candidate that matches at the best length so far can beat it; the
         // last two bytes of that length are compared at once.
-        if (Load16(Candidate + Length - 1) != Load16(Current + Length - 1))
+        if (Load16(Candidate + Length - 1) != Load16(Current + Length - 1)) {
+            // Nothing long among the newest candidates (noise such as photo rows): short
+            // matches further back cost more in distance bits than they save.
+            if (Age >= ShortSearch && Length < AlwaysWorthLength)
+                break;
             continue;
+        }
         const unsigned Found = MatchLength(Candidate, Current, 0, Limit);
         if (Found > Length) {
             Length = Found;
@@ -211,7 +221,7 @@ inline unsigned TDeflater::FindMatch(uint64_t Position, int Candidates, unsigned
     // A 3-byte match from far back costs more bits than three literals.
     if (Length == MinMatch && BestDistance > TooFarForShortMatch)
         return 0;
-    return Length >= MinMatch ? Length : 0;
+    return Length > Start ? Length : 0;
 }
 
 // Whether a short match costs fewer bits than its bytes as literals, by the code lengths
@@ -242,7 +252,7 @@ void TDeflater::Parse(bool ToTheEnd)
         // After a good match only a quick look for a better one.
         const int Candidates = HeldLength >= GoodLength ? MaxCandidates / 4 : MaxCandidates;
         unsigned Distance = 0;
-        unsigned Length = FindMatch(Position, Candidates, Distance);
+        unsigned Length = FindMatch(Position, Candidates, HeldLength, Distance);
         if (Length && Length < AlwaysWorthLength && !MatchPays(Position, Length, Distance))
             Length = 0;
         if (Position + 2 < DataEnd)

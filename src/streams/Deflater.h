@@ -6,11 +6,17 @@
 // then the bytes not yet parsed. Positions are 64-bit stream offsets, so nothing wraps.
 //
 // Match finder: chains of earlier positions with the same first three bytes. Head holds
-// the newest position of each 16-bit hash of three bytes, Previous the position before
-// each position of the last 32 KiB (indexed by position modulo 32768). Both store
-// offsets from TableBase plus one, 0 meaning none; when offsets would pass RebaseAfter
-// (2^31) the tables are rebased and entries out of reach cleared, so 64-bit stream
-// positions never wrap. 384 KiB in all, which stays in the second-level cache.
+// the newest position of each 15-bit hash of three bytes, Previous the position before
+// each position of the last 32 KiB (indexed by offset modulo 32768). Both store offsets
+// from TableBase plus one, 0 meaning none; when offsets would pass RebaseAfter (2^31)
+// the tables are rebased by whole windows and entries out of reach cleared, so 64-bit
+// stream positions never wrap. 256 KiB in all, which stays in the second-level cache
+// (the 16 MiB of per-prefix rings this replaces did not, and their 64 entries were too
+// shallow for screenshots).
+//
+// Parsing: one step of lazy evaluation as zlib does at its default level; short matches
+// are weighed against their literals by the last block's code lengths, and 3-byte
+// matches from more than 4096 back are dropped.
 
 #include "streams/HuffmanBitStream.h"
 
@@ -39,7 +45,7 @@ public:
 
 private:
     void Parse(bool ToTheEnd);
-    unsigned FindMatch(uint64_t Position, int Candidates, unsigned& BestDistance);
+    unsigned FindMatch(uint64_t Position, int Candidates, unsigned Beat, unsigned& BestDistance);
     void EmitHeld(uint64_t Start);
     bool MatchPays(uint64_t Position, unsigned Length, unsigned Distance) const;
     void Insert(uint64_t Position);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr size_t HistorySize = 32768;
 constexpr size_t ChunkSize = 262144;
-// Decoding stops here; the slack behind it takes the 8-byte overrun of match copies.
+// Decoding stops here; the slack behind it takes the 16-byte overrun of match copies.
 constexpr size_t OutLimit = HistorySize + ChunkSize;
 constexpr size_t WindowCapacity = OutLimit + 320;
 constexpr size_t MaxMatch = 258;
@@ -74,27 +74,40 @@ inline uint64_t Load64(const uint8_t* Bytes)
     return Value;
 }
 
-// Copies a match of Length bytes from Distance back; may write up to 7 bytes beyond.
+// Copies a match of Length bytes from Distance back; may write up to 15 bytes beyond.
 inline void CopyMatchBytes(uint8_t* Out, size_t Length, size_t Distance)
 {
     const uint8_t* From = Out - Distance;
     uint8_t* const End = Out + Length;
-    if (Distance >= 8) {
+    if (Distance >= 16) {
         do {
-            std::memcpy(Out, From, 8);
-            Out += 8;
-            From += 8;
+            std::memcpy(Out, From, 16);
+            Out += 16;
+            From += 16;
         } while (Out < End);
-    } else if (Distance == 1) {
+        return;
+    }
+    if (Distance == 1) {
         const uint64_t Repeated = uint64_t(*From) * 0x0101010101010101ull;
         do {
             std::memcpy(Out, &Repeated, 8);
-            Out += 8;
+            std::memcpy(Out + 8, &Repeated, 8);
+            Out += 16;
         } while (Out < End);
-    } else {
-        do
-            *Out++ = *From++;
-        while (Out < End);
+        return;
+    }
+    // A short period: after the first Step - Distance bytes, where Step is the smallest
+    // multiple of Distance of at least 8, every byte equals the one Step back, and
+    // 8-byte copies from there do not overlap.
+    const size_t Step = (8 + Distance - 1) / Distance * Distance;
+    uint8_t* const Lead = Out + std::min(Length, Step - Distance);
+    while (Out < Lead)
+        *Out++ = *From++;
+    From = Out - Step;
+    while (Out < End) {
+        std::memcpy(Out, From, 8);
+        Out += 8;
+        From += 8;
     }
 }
 
@@ -339,7 +352,9 @@ TInflater::TItemResult TInflater::DecodeHuffman()
 }
 
 // The hot loop: its conditions keep 8 readable input bytes and room for a whole match,
-// so the body needs no bounds checks. Returns true at the end of the block.
+// so the body needs no bounds checks. Two literals per refill (2 x 15 bits; a third
+// measured slower on the photo corpus of bench/kernels/DeflateBench.cpp). Returns true
+// at the end of the block.
 bool TInflater::FastLoop(size_t Limit)
 {
     const uint8_t* In = Bits.InBytes.get() + Bits.InNext;

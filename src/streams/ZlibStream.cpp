@@ -71,10 +71,14 @@ void TZlibStream::ReadHeader()
 
 void TZlibStream::CheckTrailer()
 {
-    uint8_t Bytes[4];
-    if (Deflate->ReadTrailing(Bytes, 4) < 4)
-        throw EInOutError(ReadLessThanExpectedText);
-    const uint32_t Stored = uint32_t(Bytes[0]) << 24 | uint32_t(Bytes[1]) << 16 | uint32_t(Bytes[2]) << 8 | Bytes[3];
+    TrailerCount += int(Deflate->ReadTrailing(Trailer + TrailerCount, 4 - TrailerCount));
+    if (TrailerCount < 4) {
+        // Not strict: the rest of the trailer may still arrive.
+        if (IsStrict)
+            throw EInOutError(ReadLessThanExpectedText);
+        return;
+    }
+    const uint32_t Stored = uint32_t(Trailer[0]) << 24 | uint32_t(Trailer[1]) << 16 | uint32_t(Trailer[2]) << 8 | Trailer[3];
     if (Stored != AdlerChecksum(Adler))
         throw EDeflateError();
     TrailerDone = true;

@@ -37,6 +37,8 @@ private:
 
     std::unique_ptr<TDeflateStream> Deflate;
     TAdler32 Adler;
+    uint8_t Trailer[4] = {};
+    int TrailerCount = 0;
     bool HeaderDone = false;
     bool TrailerDone = false;
     bool Finished = false;

@@ -83,6 +83,9 @@ TEST(Definitions, RedefinitionWhileRunningIsSafe)
     // The parameter is redefined inside the body; the outer x is restored by name.
     EXPECT_EQ(EvaluateExpression(":x=100; :h(x)=(:x=5)x; h(1)", &Table, true), 5);
     EXPECT_EQ(EvaluateExpression("x", &Table, true), 100);
+    // The parameter hides the function itself while it runs.
+    EXPECT_EQ(EvaluateExpression(":q(q)=q*2; q(3)", &Table, true), 6);
+    EXPECT_EQ(EvaluateExpression("q(4)", &Table, true), 8);
     // The optimiser's variable is redefined by its own expression.
     EXPECT_NO_THROW(EvaluateExpression("num.min((:t=3)(t-2)^2,t)", &Table, true));
     EXPECT_THROW(EvaluateExpression("t", &Table, true), EExpressionError);

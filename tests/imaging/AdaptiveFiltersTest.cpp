@@ -21,21 +21,22 @@ TLinearBitmap RandomGray(int Width, int Height, unsigned Seed)
     return Image;
 }
 
-// One pixel of the filter for radius 1 written out term by term from its definition.
-int ReferencePixel(const TLinearBitmap& Source, int X, int Y, int Strength)
+// One pixel of the filter written out term by term from its definition.
+int ReferencePixel(const TLinearBitmap& Source, int X, int Y, int Strength, int r)
 {
     const auto P = [&](int i, int j) { return int(Source.PixelAddress(X + j, Y + i)[0]); };
     int Gx = 0, Gy = 0;
-    for (int i = -1; i <= 1; ++i)
-        for (int j = -1; j <= 1; ++j) {
+    for (int i = -r; i <= r; ++i)
+        for (int j = -r; j <= r; ++j) {
             Gx += j * P(i, j);
             Gy += i * P(i, j);
         }
-    const int U = static_cast<int>(std::nearbyint(std::abs(Gx) / 3.0));
-    const int V = static_cast<int>(std::nearbyint(std::abs(Gy) / 3.0));
+    const double Divisor = r * (r + 1) * (2 * r + 1) / 2;
+    const int U = static_cast<int>(std::nearbyint(std::abs(Gx) / Divisor));
+    const int V = static_cast<int>(std::nearbyint(std::abs(Gy) / Divisor));
     long Sum = 0, Weights = 0;
-    for (int i = -1; i <= 1; ++i)
-        for (int j = -1; j <= 1; ++j) {
+    for (int i = -r; i <= r; ++i)
+        for (int j = -r; j <= r; ++j) {
             const int W = Strength - V * std::abs(i) - U * std::abs(j);
             if (W > 0) {
                 Sum += W * P(i, j);
@@ -49,16 +50,21 @@ int ReferencePixel(const TLinearBitmap& Source, int X, int Y, int Strength)
 
 TEST(AdaptiveFilters, GrayPlaneFollowsTheWeightedWindow)
 {
-    for (const int Strength : {10, 20, 200}) {
-        SCOPED_TRACE(Strength);
-        const TLinearBitmap Source = RandomGray(37, 23, static_cast<unsigned>(Strength));
+    struct TCase {
+        int Size, Strength;
+    } const Cases[] = {{3, 10}, {3, 20}, {3, 200}, {2, 20}, {5, 60}, {7, 300}};
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE("size " + std::to_string(Case.Size) + ", strength " + std::to_string(Case.Strength));
+        const int r = (Case.Size | 1) / 2;
+        const TLinearBitmap Source = RandomGray(37, 23, static_cast<unsigned>(Case.Strength));
         TLinearBitmap Image;
         Image.Assign(Source);
-        ReduceNoise(Image, 3, Strength);
+        ReduceNoise(Image, Case.Size, Case.Strength);
         for (int y = 0; y < 23; ++y)
             for (int x = 0; x < 37; ++x) {
-                const bool Border = x == 0 || y == 0 || x == 36 || y == 22;
-                const int Expected = Border ? Source.PixelAddress(x, y)[0] : ReferencePixel(Source, x, y, Strength);
+                const bool Border = x < r || y < r || x >= 37 - r || y >= 23 - r;
+                const int Expected =
+                    Border ? Source.PixelAddress(x, y)[0] : ReferencePixel(Source, x, y, Case.Strength, r);
                 ASSERT_EQ(Image.PixelAddress(x, y)[0], Expected) << x << "," << y;
             }
     }

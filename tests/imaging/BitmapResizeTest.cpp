@@ -202,6 +202,21 @@ TEST(BitmapResize, AreaAveragingCoversSpansOfSourcePixels)
     EXPECT_EQ(Reduced.Pixels()[1], 2);  // 6 / 4 = 1.5 -> 2
     EXPECT_EQ(Reduced.Pixels()[2], 4);  // 11 / 3 = 3.67
 
+    // One output sample averages the whole axis.
+    TLinearBitmap Single;
+    AreaAverage(Gray, Single, 1, 1);
+    EXPECT_EQ(Single.Pixels()[0], 3);  // 26 / 8 = 3.25
+    TLinearBitmap Colour(10, 3, pfBGR24);
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 3; ++y)
+            Colour.SetPixel(x, y, MakeColor(std::uint8_t(10 * x), 0, std::uint8_t(100 * y)));
+    for (const float Gamma : {1.0f, 2.2f}) {
+        TLinearBitmap Mean;
+        ResizeImageInto(Colour, Mean, 1, 1, Gamma);
+        EXPECT_GT(Mean.Pixels()[2], 40) << "red is not the first column's 0";
+        EXPECT_GT(Mean.Pixels()[0], 90) << "blue is not the first row's 0";
+    }
+
     // Sums beyond 2^31: nine million white rows in one output row.
     TLinearBitmap Tall(1, 9000000, pfIndexed8);
     Tall.SetPalette(GrayPalette());

@@ -117,5 +117,20 @@ TEST(ImageLoaders, StreamThroughTemporaryFile)
     EXPECT_TRUE(Image.Present());
 }
 
+TEST(ImageLoaders, FailedSaveKeepsTheOldFile)
+{
+    TTempDir Dir;
+    const auto File = Dir / "picture.ico";
+    TLinearBitmap Small(16, 16, pfBGR24);
+    Small.ClearColor(MakeColor(1, 2, 3));
+    Small.SaveToFile(File.string());
+    const std::string Before = TTempDir::ReadFile(File);
+    TLinearBitmap Large(300, 200, pfBGR24);
+    Large.ClearColor(0);
+    EXPECT_THROW(Large.SaveToFile(File.string()), ELinearBitmap);
+    EXPECT_EQ(TTempDir::ReadFile(File), Before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), std::filesystem::directory_iterator()), 1);
+}
+
 }  // namespace
 }  // namespace tavrolin::test

@@ -140,8 +140,17 @@ TEST(JPEGLoader, DamagedFiles)
     TTempDir Dir;
     const auto Good = MakeJpeg(Dir, "good.jpg", 256, 192, "RGB");
     const std::vector<std::uint8_t> Bytes = ReadBytes(Good);
+    // The frame header claims 60000 x 60000 pixels.
+    std::vector<std::uint8_t> Huge = Bytes;
+    for (std::size_t I = 0; I + 8 < Huge.size(); ++I)
+        if (Huge[I] == 0xFF && Huge[I + 1] == 0xC0) {
+            Huge[I + 5] = Huge[I + 7] = 0xEA;
+            Huge[I + 6] = Huge[I + 8] = 0x60;
+            break;
+        }
     const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> Cases = {
         {"empty", {}},
+        {"huge size for a small file", Huge},
         {"not a JPEG", {'B', 'M', 0, 0, 0, 0}},
         {"header only", std::vector<std::uint8_t>(Bytes.begin(), Bytes.begin() + 20)},
     };

@@ -335,6 +335,21 @@ TEST(PNGLoader, SampleMappingAndTransparency)
         EXPECT_EQ(Info.BitsPerPixel, 8);
     }
 
+    // A gray image keeps its gray palette; a PLTE chunk is only a suggestion for it.
+    for (bool Keep : {false, true}) {
+        TLinearBitmap Image;
+        TPNGImageInfo Info;
+        ASSERT_EQ(LoadError(Assemble({{"IHDR", Header(2, 1, 8, 0)}, {"PLTE", {9, 8, 7}}, {"IDAT", Zlib({0, 5, 6})},
+                                      {"IEND", {}}}),
+                            &Image, &Info, Keep),
+                  "");
+        EXPECT_TRUE(Image.IsGrayscale());
+        ASSERT_EQ(Info.SuggestedPalette.has_value(), Keep);
+        if (Keep) {
+            EXPECT_EQ((*Info.SuggestedPalette)[0], 7);
+        }
+    }
+
     // RGBA: alpha plane only when alpha is kept.
     const std::vector<TChunk> Rgba = {{"IHDR", Header(1, 1, 8, 6)}, {"IDAT", Zlib({0, 10, 20, 30, 40})}, {"IEND", {}}};
     for (bool Keep : {false, true}) {

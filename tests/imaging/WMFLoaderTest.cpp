@@ -100,6 +100,31 @@ TEST(WMFLoader, PlaysRecords)
     }
 }
 
+TEST(WMFLoader, DrawsText)
+{
+    std::vector<std::uint8_t> File;
+    const int Placeable[10] = {0xCDD7, 0x9AC6, 0, 0, 0, 80, 30, 96, 0, 0};
+    int Checksum = 0;
+    for (int W : Placeable) {
+        W16(File, {W});
+        Checksum ^= W;
+    }
+    W16(File, {Checksum, 1, 9, 0x300, 0, 0, 1, 0, 0, 0});
+    Record(File, 0x02FB, {-16, 0, 0, 0, 700, 0, 0, 0, 'S' | 'a' << 8, 'n' | 's' << 8, 0, 0});
+    Record(File, 0x012D, {0});
+    Record(File, 0x0102, {1});  // transparent text background
+    Record(File, 0x0521, {4, 'T' | 'e' << 8, 'x' | 't' << 8, 5, 5});
+    Record(File, 0, {});
+    TWMFLoader Loader;
+    TLinearBitmap Image;
+    Loader.ReadMetafile(File.data(), File.size(), Image);
+    const TRgba Pixels = ToRgba(Image);
+    int Dark = 0;
+    for (std::size_t I = 0; I < Pixels.Pixels.size(); I += 4)
+        Dark += Pixels.Pixels[I] < 128;
+    EXPECT_GT(Dark, 20);
+}
+
 TEST(WMFLoader, WriterRoundTrips)
 {
     TTempDir Dir;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace tavrolin;
@@ -549,11 +550,29 @@ TEST(DeleteJob, QuestionsAndFailures)
 
 TEST(DeleteJob, RecycleGoesToTheFreedesktopTrash)
 {
+    // The home trash serves files on the home folder's file system only, so home and
+    // data folder move into the temporary folder for the test.
+    struct TEnvironment {
+        const char* Name;
+        std::optional<std::string> Saved;
+        TEnvironment(const char* Name, const std::string& Value) : Name(Name)
+        {
+            if (const char* Old = getenv(Name))
+                Saved = Old;
+            setenv(Name, Value.c_str(), 1);
+        }
+        ~TEnvironment()
+        {
+            if (Saved)
+                setenv(Name, Saved->c_str(), 1);
+            else
+                unsetenv(Name);
+        }
+    };
     TTempDir Dir;
     const fs::path DataHome = Dir.MakeDir("data-home");
-    const char* Saved = getenv("XDG_DATA_HOME");
-    const std::string SavedValue = Saved ? Saved : "";
-    setenv("XDG_DATA_HOME", DataHome.c_str(), 1);
+    TEnvironment Home("HOME", Dir.MakeDir("home").string());
+    TEnvironment Data("XDG_DATA_HOME", DataHome.string());
     Dir.WriteFile("work/photo.jpg", "picture");
     Dir.WriteFile("work/album/one.jpg", "1");
     TOperationRequest Request;
@@ -568,10 +587,6 @@ TEST(DeleteJob, RecycleGoesToTheFreedesktopTrash)
     Gone.Items = {Request.Items[1]};
     TScriptedAnswers Again({anYes});
     const TOperationOutcome Refused = RunDelete(Gone, true, Again, Progress);
-    if (Saved)
-        setenv("XDG_DATA_HOME", SavedValue.c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
 
     EXPECT_EQ(Answers.Questions.at(0).Message, "Recycle 2 selected items from \"" + (Dir / "work").string() + "\"?");
     EXPECT_EQ(Outcome.Failures, 0) << (Answers.Reports.empty() ? "" : Answers.Reports[0]);

@@ -2,6 +2,7 @@
 
 #include "PanelTestSupport.h"
 #include "platform/DirectoryListing.h"
+#include "platform/Volumes.h"
 #include "platform/Exceptions.h"
 #include "support/TempDir.h"
 
@@ -320,6 +321,68 @@ TEST(DirectoryFrame, KeysThatOtherPartsHandleAreSignalled)
     EXPECT_EQ(Texts, (QStringList{QStringLiteral("\"my file.txt\""),
                                   QStringLiteral("\"%1/my file.txt\"").arg(QString::fromStdString(Dir.Path().string()))}));
     EXPECT_EQ(Deletes, (std::vector<bool>{false, true}));
+}
+
+}  // namespace
+}  // namespace tavrolin
+
+namespace tavrolin {
+namespace {
+
+TEST(DirectoryFrame, ContainerLocationsGoThroughTheOpener)
+{
+    TTempDir Dir;
+    Dir.WriteFile("pack.zip", "not opened here");
+    Dir.MakeDir("folder.zip");  // a folder named like an archive is a folder
+    TDirectoryFrame Frame;
+    const std::string Zip = (Dir / "pack.zip").string();
+    TDirectoryFrame::SetContainerOpener({});
+    try {
+        Frame.OpenPath(Zip + "/inner");
+        FAIL() << "no error";
+    } catch (const Exception& Error) {
+        EXPECT_NE(Error.Message().find(Zip), std::string::npos) << Error.Message();
+    }
+    std::vector<TContainerLocation> Seen;
+    TDirectoryFrame::SetContainerOpener(
+        [&](TDirectoryFrame& Panel, const TContainerLocation& Location, const std::string& FocusName) {
+            Seen.push_back(Location);
+            Panel.FileListView->ClearDirectory();
+            Panel.FileListView->AddEntry(TFindRecord{"..", faDirectory, 0, 0, 0, 0});
+            Panel.FileListView->AddEntry(TFindRecord{"member.txt", 0, 0, 5, 0, 0});
+            Panel.ContainerOpened(Location);
+            return FocusName == "member.txt";
+        });
+    EXPECT_TRUE(Frame.OpenPath(Zip + "/inner", "member.txt"));
+    EXPECT_TRUE(Frame.OpenPath("ftp://user@host/pub", "member.txt"));
+    ASSERT_EQ(Seen.size(), 2u);
+    EXPECT_EQ(Seen[0].Kind, TContainerKind::ZIP);
+    EXPECT_EQ(Seen[0].ArchivePath, Zip);
+    EXPECT_EQ(Seen[0].InsidePath, "inner");
+    EXPECT_EQ(Seen[1].Kind, TContainerKind::FTP);
+    EXPECT_TRUE(Frame.InContainer());
+    EXPECT_EQ(Frame.CurrentPath(), "ftp://user@host/pub");
+    Frame.OpenPath((Dir / "folder.zip").string());
+    EXPECT_FALSE(Frame.InContainer());
+    EXPECT_EQ(Seen.size(), 2u);
+    TDirectoryFrame::SetContainerOpener({});
+}
+
+TEST(Volumes, FreeSpaceAnswersInTimeAndMissingPathsStayEmpty)
+{
+    TTempDir Dir;
+    const auto Free = AvailableBytesWithin({Dir.Path().string(), (Dir / "missing").string()}, std::chrono::seconds(5));
+    ASSERT_EQ(Free.size(), 2u);
+    EXPECT_TRUE(Free[0].has_value());
+    EXPECT_FALSE(Free[1].has_value());
+    EXPECT_FALSE(IsNetworkOrFuseFileSystem(Dir.Path().string()));
+    bool HasRoot = false;
+    for (const TVolumeInfo& Volume : MountedVolumes()) {
+        HasRoot |= Volume.RootPath == "/";
+        EXPECT_NE(Volume.FileSystem, "proc");
+        EXPECT_NE(Volume.FileSystem, "sysfs");
+    }
+    EXPECT_TRUE(HasRoot);
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstring>
-
 namespace tavrolin::test {
 namespace {
 
@@ -137,29 +135,6 @@ TEST(InflateErrors, MalformedStreamsAgreeWithZlib)
         EXPECT_EQ(OurOutcome(Case.Data), Case.Expected);
     }
 }
-
-// A stream whose data arrives in parts, as from a pipe or a download.
-class TArrivingStream : public TBaseStream {
-public:
-    explicit TArrivingStream(std::string Data) : Data(std::move(Data)) { IsReadable = true; }
-    void Arrive(size_t Count) { Limit = std::min(Data.size(), Limit + Count); }
-    int64_t Read(void* Buffer, int64_t Count) override
-    {
-        const size_t Take = std::min<size_t>(size_t(Count), Limit - Next);
-        std::memcpy(Buffer, Data.data() + Next, Take);
-        Next += Take;
-        if (int64_t(Take) < Count && IsStrict)
-            throw EInOutError(ReadLessThanExpectedText);
-        return int64_t(Take);
-    }
-    int64_t Write(const void*, int64_t) override { return 0; }
-    int64_t Available() override { return int64_t(Limit - Next); }
-
-private:
-    std::string Data;
-    size_t Limit = 0;
-    size_t Next = 0;
-};
 
 TEST(InflateErrors, ShortInputWaitsForMoreWhenNotStrict)
 {

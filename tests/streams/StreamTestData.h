@@ -1,9 +1,13 @@
 #pragma once
 // Test inputs and the zlib reference calls shared by the stream tests.
 
+#include "streams/Streams.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,5 +33,28 @@ std::string OurInflate(const std::string& Compressed);
 // Equal bytes; on a difference reports the sizes and the first differing offset instead
 // of both strings.
 testing::AssertionResult SameBytes(const std::string& Actual, const std::string& Expected);
+
+// A stream whose data arrives in parts, as from a pipe or a download.
+class TArrivingStream : public TBaseStream {
+public:
+    explicit TArrivingStream(std::string Data) : Data(std::move(Data)) { IsReadable = true; }
+    void Arrive(size_t Count) { Limit = std::min(Data.size(), Limit + Count); }
+    int64_t Read(void* Buffer, int64_t Count) override
+    {
+        const size_t Take = std::min<size_t>(size_t(Count), Limit - Next);
+        std::memcpy(Buffer, Data.data() + Next, Take);
+        Next += Take;
+        if (int64_t(Take) < Count && IsStrict)
+            throw EInOutError(ReadLessThanExpectedText);
+        return int64_t(Take);
+    }
+    int64_t Write(const void*, int64_t) override { return 0; }
+    int64_t Available() override { return int64_t(Limit - Next); }
+
+private:
+    std::string Data;
+    size_t Limit = 0;
+    size_t Next = 0;
+};
 
 }  // namespace tavrolin::test

@@ -74,5 +74,21 @@ TEST(ZlibStream, BadFramesAreCorrupt)
     }
 }
 
+TEST(ZlibStream, TrailerMayArriveLater)
+{
+    const std::string Data = SampleText(3000);
+    const std::string Compressed = ZlibDeflate(Data, 6, Z_DEFAULT_STRATEGY, 15);
+    TArrivingStream Source(Compressed);
+    TZlibStream Zlib(&Source, dmDecompress);
+    Zlib.SetStrict(false);
+    Source.Arrive(Compressed.size() - 2);
+    std::string Output(Data.size() + 10, '\0');
+    EXPECT_EQ(Zlib.Read(Output.data(), int64_t(Output.size())), int64_t(Data.size()));
+    EXPECT_FALSE(Zlib.TrailerChecked());
+    Source.Arrive(2);
+    EXPECT_EQ(Zlib.Available(), 0);
+    EXPECT_TRUE(Zlib.TrailerChecked());
+}
+
 }  // namespace
 }  // namespace tavrolin::test

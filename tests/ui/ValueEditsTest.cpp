@@ -183,6 +183,22 @@ TEST(ValueEdits, WheelRouterFocusesTheEditUnderThePointer)
     EXPECT_TRUE(Edit->hasFocus() || QApplication::focusWidget() == Edit);
 }
 
+TEST(ValueEdits, RightAlignedSpinEditTurnsLeftWhileTextDoesNotFit)
+{
+    TIntegerEdit Edit;
+    Edit.resize(70, 24);
+    Edit.SetMax(2147483647);
+    Edit.SetSpinIncrement(1);
+    Edit.SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const QString Long = "1+1+1+1+1+1+1+1+1+1+1+1+1+1+1";
+    Edit.setText(Long);
+    EXPECT_EQ(Edit.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    EXPECT_EQ(Edit.WrapLength(), Long.size());
+    Edit.setText("15");
+    EXPECT_EQ(Edit.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(Edit.WrapLength(), 0);
+}
+
 TEST(ValueEdits, FloatSpinAndShift)
 {
     TFloatEdit Edit;
