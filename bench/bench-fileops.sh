@@ -6,7 +6,7 @@
 #   xmove    that tree moved from /dev/shm (tmpfs) to disk, tavrolin move vs mv
 #   progress the tree copy with event processing at every check vs without
 # Each pair runs alternately BENCH_ROUNDS times (default 3; the large file BENCH_BIG_ROUNDS,
-# default 5) after a sync; the best time of each counts.
+# default 7) after a sync; the best time of each counts.
 # Prints the times and the ratio tavrolin/peer (lower is better).
 set -euo pipefail
 build=${1:-build}
@@ -15,7 +15,7 @@ bench="$build/bench/tavrolin-bench"
 bench=$(cd "$(dirname "$bench")" && pwd)/$(basename "$bench")
 big_mib=${BENCH_BIG_MIB:-4096}
 rounds=${BENCH_ROUNDS:-3}
-big_rounds=${BENCH_BIG_ROUNDS:-5}  # the large copy is at the mercy of write-back: more tries
+big_rounds=${BENCH_BIG_ROUNDS:-7}  # the large copy varies most with other load on the machine
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrolin-bench-fileops.XXXXXX")
 shm=""
 if [ -d /dev/shm ] && [ -w /dev/shm ] && [ "$(stat -c %d /dev/shm)" != "$(stat -c %d "$work")" ]; then

@@ -3,6 +3,7 @@
 #include "app/CheckRunning.h"
 #include "app/Main.h"
 #include "platform/Folders.h"
+#include "platform/TerminationSignals.h"
 #include "ui/MessageDialog.h"
 #include "ui/Settings.h"
 #include "ui/StyleForm.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
 {
     using namespace tavrolin;
     QApplication Application(argc, argv);
+    QuitOnTerminationSignals();
     SetApplicationTitle(QStringLiteral("Tavrolin"));
     QApplication::setApplicationName(QStringLiteral("Tavrolin"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrolin.png")));

@@ -84,11 +84,13 @@ bool ConvertExactly(std::string_view Text, long double& Value)
 
 bool ParseDecimalLiteral(std::string_view Text, long double& Value)
 {
+    const std::size_t Comma = Text.find(',');
+    if (Comma == std::string_view::npos && ConvertExactly(Text, Value))
+        return true;
     std::string Normalized(Text);
-    const std::size_t Comma = Normalized.find(',');
-    if (Comma != std::string::npos)
+    if (Comma != std::string_view::npos)
         Normalized[Comma] = '.';
-    if (ConvertExactly(Normalized, Value))
+    if (Comma != std::string_view::npos && ConvertExactly(Normalized, Value))
         return true;
     if (Normalized.empty() || Normalized[0] == '+')
         return false;

@@ -1,5 +1,12 @@
 #include "imaging/IncreaseLocalContrastFilter.h"
 
+// The vertical passes step a whole row of columns at once, written for the vectoriser,
+// which GCC's -O2 leaves off for loops of unknown length (measured: local contrast of
+// 6000x4000 on one thread, 548 to 438 ms).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("O3")
+#endif
+
 #include "imaging/ImageRounding.h"
 #include "imaging/MultiCoreProcessing.h"
 

@@ -5,6 +5,13 @@
 
 #include "imaging/BitmapResize.h"
 
+// The column pass is a byte-times-weight loop over whole rows, written for the vectoriser,
+// which GCC's -O2 leaves off for loops of unknown length (measured: lanczos 6000x4000 to
+// 1500x1000 on one thread, 138 to 107 ms).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("O3")
+#endif
+
 #include "imaging/ImageRounding.h"
 #include "imaging/MultiCoreProcessing.h"
 

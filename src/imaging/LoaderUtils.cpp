@@ -15,6 +15,15 @@ std::vector<std::uint8_t> ReadAllBytes(TBaseStream& Stream, std::int64_t Limit)
 {
     TStrictOff Relaxed(Stream);
     std::vector<std::uint8_t> Bytes;
+    // A stream that knows its size is read into a block of that size (plus room to see
+    // the end).
+    if (auto* Seekable = dynamic_cast<TSeekableStream*>(&Stream)) {
+        const std::int64_t Left = Seekable->Size() - Seekable->Position();
+        if (Left > Limit)
+            throw Exception("File is too large");
+        if (Left > 0)
+            Bytes.resize(std::size_t(Left) + 65536);
+    }
     std::size_t Used = 0;
     for (;;) {
         if (Bytes.size() - Used < 65536) {

@@ -370,12 +370,20 @@ bool TInflater::FastLoop(size_t Limit)
 
     while (In <= InLast && Out <= OutLast) {
         // Refill to 56..63 bits: the bytes loaded beyond the count are the true next
-        // bits, so loading them again later changes nothing.
-        BitBuffer |= Load64(In) << BitCount;
-        In += (63 - BitCount) >> 3;
-        BitCount |= 56;
-
-        uint32_t Entry = Literals[LowBits(BitBuffer, LiteralTableBits)];
+        // bits, so loading them again later changes nothing. When the bits for the
+        // first lookup are there already, the lookup goes first and overlaps the refill.
+        uint32_t Entry;
+        if (BitCount >= LiteralTableBits) {
+            Entry = Literals[LowBits(BitBuffer, LiteralTableBits)];
+            BitBuffer |= Load64(In) << BitCount;
+            In += (63 - BitCount) >> 3;
+            BitCount |= 56;
+        } else {
+            BitBuffer |= Load64(In) << BitCount;
+            In += (63 - BitCount) >> 3;
+            BitCount |= 56;
+            Entry = Literals[LowBits(BitBuffer, LiteralTableBits)];
+        }
         if (Entry & HuffmanEntry::Literal) {
             BitBuffer >>= HuffmanEntry::Consume(Entry);
             BitCount -= HuffmanEntry::Consume(Entry);

@@ -53,6 +53,7 @@ TProgramSetupIni::TProgramSetupIni(const QString& FileName) : IniFileName(FileNa
             Lines = SplitLines(Contents);
     } catch (const Exception&) {
         Lines.clear();
+        LoadFailed = true;
     }
 }
 
@@ -69,6 +70,11 @@ void TProgramSetupIni::Save()
 {
     if (!Changed)
         return;
+    // Saving would put the few values of this run in place of the settings that could
+    // not be read.
+    if (LoadFailed)
+        throw ESettingsError("The settings file " + IniFileName.toStdString() +
+                             " could not be read, so it is not written over");
     std::string Contents;
     for (const std::string& Line : Lines) {
         Contents += Line;

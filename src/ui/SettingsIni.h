@@ -16,7 +16,8 @@ namespace tavrolin {
 
 class TProgramSetupIni : public TProgramSetup {
 public:
-    // Loads the file; a file that cannot be read leaves an empty store.
+    // Loads the file; a file that cannot be read leaves an empty store, whose changes are
+    // then kept in memory only.
     explicit TProgramSetupIni(const QString& FileName);
     // Saves when something changed; errors while saving are swallowed.
     ~TProgramSetupIni() override;
@@ -40,7 +41,8 @@ public:
 
     const QString& FileName() const { return IniFileName; }
     bool Modified() const { return Changed; }
-    // Writes the file now when something changed; raises EFileSystem on failure.
+    // Writes the file now when something changed; raises EFileSystem on failure, and
+    // ESettingsError when the file exists but could not be read at loading.
     void Save();
 
     // The value texts of the file format.
@@ -60,6 +62,8 @@ private:
     // The file's lines as bytes: names are UTF-8, byte blocks are one byte per character.
     std::vector<std::string> Lines;
     bool Changed = false;
+    // The file exists but could not be read: it is never written over.
+    bool LoadFailed = false;
 };
 
 }  // namespace tavrolin

@@ -171,6 +171,9 @@ TEST(Deflate, WriteOnDecompressingStreamAndFailedWriteRaise)
         EXPECT_STREQ(Error.what(), "Stream not open for write");
     }
 
+    // A direction the inner stream cannot serve.
+    EXPECT_THROW(TDeflateStream(&Inflate, dmCompress), EStreamCreate);
+
     TFileStream Full("/dev/full", faWrite);
     TDeflateStream Deflate(&Full, dmCompress);
     const std::string Data = RandomBytes(100000, 1);

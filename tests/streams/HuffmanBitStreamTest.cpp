@@ -85,12 +85,9 @@ TEST(HuffmanBitStream, EncodesAndDecodesEverySymbol)
     uint8_t Tail = 0;
     EXPECT_EQ(Bits.ReadBits(&Tail, 3), 3u);
     EXPECT_EQ(Tail, 0x5);
-    // Only padding is left.
-    while (Bits.Available() > 0 || Bits.BitCount > 0) {
-        if (Bits.BitCount == 0 && Bits.Available() == 0)
-            break;
+    // Only zero padding is left.
+    while (Bits.BitCount > 0 || Bits.Available() > 0)
         EXPECT_EQ(Bits.ReadBit(), 0u);
-    }
     EXPECT_THROW(Bits.ReadBit(), EInOutError);
 }
 

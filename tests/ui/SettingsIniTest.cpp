@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tavrolin;
 using tavrolin::test::TTempDir;
@@ -316,4 +317,31 @@ TEST(SettingsIni, UnreadableOrUnwritableFilesLoseChangesQuietly)
         Setup.WriteInteger("Sort1", 2);
     }
     EXPECT_FALSE(std::filesystem::exists(Folder / "missing"));
+}
+
+// A settings file that exists but cannot be read is never replaced by the values of one
+// run: they would take the place of everything the file held.
+TEST(SettingsIni, AFileThatCouldNotBeReadIsNotWrittenOver)
+{
+    TTempDir Folder;
+    const std::filesystem::path Target = Folder.MakeDir("elsewhere");
+    // Linked to a folder: the link exists, reading it fails, and a rename would replace it.
+    std::filesystem::create_directory_symlink(Target, Folder / "Tavrolin.ini");
+    {
+        TProgramSetupIni Setup(Q(Folder / "Tavrolin.ini"));
+        Setup.WriteInteger("Sort1", 2);
+        EXPECT_EQ(Setup.ReadIntegerDef("Sort1", 0), 2);
+        EXPECT_THROW(Setup.Save(), ESettingsError);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(Folder / "Tavrolin.ini"));
+    if (::geteuid() != 0) {
+        Folder.WriteFile("Private.ini", "Sort1=3\n");
+        ::chmod((Folder / "Private.ini").c_str(), 0200);
+        {
+            TProgramSetupIni Setup(Q(Folder / "Private.ini"));
+            Setup.WriteInteger("ShowAttr", 0);
+        }
+        ::chmod((Folder / "Private.ini").c_str(), 0600);
+        EXPECT_EQ(TTempDir::ReadFile(Folder / "Private.ini"), "Sort1=3\n");
+    }
 }
