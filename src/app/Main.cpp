@@ -207,16 +207,20 @@ void TMainForm::BuildLayout()
     auto* BottomLayout = new QVBoxLayout(BottomPanel);
     BottomLayout->setContentsMargins(0, 0, 0, 0);
     BottomLayout->setSpacing(0);
-    auto* ButtonRow = new QHBoxLayout;
-    ButtonRow->setObjectName(QStringLiteral("ButtonRow"));
-    ButtonRow->setSpacing(0);
-    ButtonRow->addStretch(1);
-    BottomLayout->addLayout(ButtonRow);
+    // The buttons sit at fixed places from the left and are cut off at the right edge;
+    // a layout would make the whole row the window's minimum width.
+    ButtonBar = new QWidget(BottomPanel);
+    ButtonBar->setObjectName(QStringLiteral("ButtonBar"));
+    ButtonBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    ButtonBar->setFixedHeight(20 * logicalDpiY() / 96);
+    BottomLayout->addWidget(ButtonBar);
     auto* CommandRow = new QHBoxLayout;
     CommandRow->setSpacing(2);
     FolderLabel = new QLabel(BottomPanel);
     FolderLabel->setTextFormat(Qt::PlainText);
     FolderLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A long folder may be cut at its left end rather than widen the window.
+    FolderLabel->setMinimumWidth(1);
     CommandEdit = new QComboBox(BottomPanel);
     CommandEdit->setEditable(true);
     CommandEdit->setFocusPolicy(Qt::ClickFocus);
@@ -346,19 +350,23 @@ void TMainForm::FirstShow()
 void TMainForm::BuildBottomBar()
 {
     const auto& Buttons = BottomBarActions();
-    auto* Row = BottomPanel->findChild<QHBoxLayout*>(QStringLiteral("ButtonRow"));
-    int Position = 0;
+    int Left = 0;
+    const auto Place = [&Left](QWidget* Button) {
+        Button->move(Left, 0);
+        Button->show();
+        Left += Button->width();
+    };
     for (const auto& Names : Buttons) {
         std::vector<QAction*> List;
         for (const char* Name : Names)
             List.push_back(&MainActions->Get(Name));
-        auto* Button = new TShiftSpeedButton(std::move(List), BottomPanel);
+        auto* Button = new TShiftSpeedButton(std::move(List), ButtonBar);
         ShiftButtons.push_back(Button);
-        Row->insertWidget(Position++, Button);
+        Place(Button);
     }
     for (const char* Name : {"CompareSearchAction", "CompareFilesAction", "CompareDirectoriesAction"}) {
         QAction& Action = MainActions->Get(Name);
-        auto* Button = new QToolButton(BottomPanel);
+        auto* Button = new QToolButton(ButtonBar);
         Button->setAutoRaise(true);
         Button->setFocusPolicy(Qt::NoFocus);
         Button->setText(PlainCaption(Action.text()));
@@ -367,7 +375,8 @@ void TMainForm::BuildBottomBar()
         Button->setEnabled(Action.isEnabled());
         connect(&Action, &QAction::changed, Button, [Button, &Action] { Button->setEnabled(Action.isEnabled()); });
         connect(Button, &QToolButton::clicked, &Action, &QAction::trigger);
-        Row->insertWidget(Position++, Button);
+        Button->resize(Button->sizeHint().width(), Button->height());
+        Place(Button);
     }
 }
 

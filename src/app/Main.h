@@ -84,6 +84,7 @@ public:
     TMainSplitter* Splitter = nullptr;
     QWidget* Panel2 = nullptr;
     QWidget* BottomPanel = nullptr;
+    QWidget* ButtonBar = nullptr;  // top row of BottomPanel
     QLabel* FolderLabel = nullptr;
     QComboBox* CommandEdit = nullptr;
     std::vector<TShiftSpeedButton*> ShiftButtons;

@@ -67,8 +67,8 @@ void TMainForm::CreatePaneFrames()
     const std::pair<const char*, TFileListColumn> SortActions[] = {
         {"SortByNameAction", lcName}, {"SortBySizeAction", lcSize}, {"SortByTypeAction", lcType},
         {"SortByModifiedAction", lcModified}};
-    for (auto [Name, Column] : SortActions)
-        BindPanel(Name, [Column](TDirectoryFrame& Frame) {
+    for (const auto& [Name, SortColumn] : SortActions)
+        BindPanel(Name, [Column = SortColumn](TDirectoryFrame& Frame) {
             // The current column again turns the direction round; another sorts ascending.
             TFileListView& List = *Frame.FileListView;
             const TSortChoice Choice =

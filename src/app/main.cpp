@@ -32,7 +32,8 @@ int main(int argc, char** argv)
             return 0;
         }
         Form->show();
-        ExitCode = QApplication::exec();
+        // A termination request during the first show's dialogs ends the program here.
+        ExitCode = TerminationExitCode() != 0 ? TerminationExitCode() : QApplication::exec();
         Form.reset();
     } catch (const std::exception& Error) {
         std::fprintf(stderr, "tavrolin: %s\n", Error.what());

@@ -361,13 +361,22 @@ long double TParser::ReadNameReference()
     case skFunction: {
         const TSymbolPtr Running = *Entry;
         Require('(');
+        // Failures point one character before the scan position: for an error in the
+        // argument the last character read, after the call the argument's closing ")".
+        // Expression errors of a user function's body keep their body positions.
+        long double Argument;
         try {
-            const long double Argument = ParseExpression(true).Value;
+            Argument = ParseExpression(true).Value;
+        } catch (const EExpressionTooComplex&) {
+            throw;
+        } catch (const std::exception& Error) {
+            throw EExpressionError(Error.what(), PositionAt(Pos - 1));
+        }
+        try {
             return static_cast<TSymbolFunction&>(*Running).Evaluate(Table, Argument);
         } catch (const EExpressionError&) {
             throw;
         } catch (const std::exception& Error) {
-            // One character before the scan position: the argument's closing ")".
             throw EExpressionError(Error.what(), PositionAt(Pos - 1));
         }
     }

@@ -12,6 +12,9 @@ namespace tavrolin {
 
 namespace {
 
+// std::numeric_limits<long double>::digits10 of the 80-bit type.
+constexpr int SignificantDigits = 18;
+
 std::string SpecialValue(long double Value)
 {
     if (std::isnan(Value))
@@ -120,7 +123,17 @@ std::string FormatFloat(long double Value, const std::string& Pattern, const TNu
         else if (Pattern[I] == '#')
             ++MaxDecimals;
     }
+    // No more than the 18 significant digits extended precision holds: 100000000.1 is
+    // not shown as 100000000.099999999999.
+    if (Value != 0) {
+        std::string Mantissa;
+        int Exponent;
+        SplitScientific(ToChars(Value, std::chars_format::scientific, SignificantDigits - 1), Mantissa, Exponent);
+        MaxDecimals = std::min<std::size_t>(MaxDecimals, std::size_t(std::max(0, SignificantDigits - 1 - Exponent)));
+    }
     std::string Digits = ToChars(Value, std::chars_format::fixed, int(MaxDecimals));
+    if (MaxDecimals < MinDecimals)
+        Digits += (MaxDecimals == 0 ? "." : "") + std::string(MinDecimals - MaxDecimals, '0');
     StripTrailingZeros(Digits, MinDecimals);
     if (IsZeroText(Digits) && Digits[0] == '-')
         Digits.erase(0, 1);

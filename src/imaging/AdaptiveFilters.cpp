@@ -20,8 +20,8 @@ void TAdaptivePyramidFilterProcess::ProcessChunk(TMultiCoreProcessThread*, const
     for (int y = Chunk.First; y <= Chunk.Last; ++y) {
         if (Failed())
             return;
-        // Weighted sums of 9 samples stay below 2^31 up to this strength.
-        if (Radius == 1 && Strength < (1 << 20))
+        // Weighted sums of 9 samples (9 x 255 x strength) stay below 2^31 up to this strength.
+        if (Radius == 1 && Strength < (1 << 19))
             FilterRowRadius1(y);
         else
             FilterRow(y);

@@ -30,11 +30,19 @@ constexpr std::uint32_t MaxObjects = 65536;
 
 QColor ColorOf(std::uint32_t Ref) { return QColor(int(Ref & 255), int((Ref >> 8) & 255), int((Ref >> 16) & 255)); }
 
-int ClampSide(double Side)
+// Whole pixels, at least 1, scaled down together to at most MaxMetafileSide per side.
+TMetafileSize FitSize(double Width, double Height)
 {
-    if (!(Side >= 1))
-        return 1;
-    return Side > MaxMetafileSide ? MaxMetafileSide : int(std::lround(Side));
+    if (!(Width >= 1))
+        Width = 1;
+    if (!(Height >= 1))
+        Height = 1;
+    const double Largest = std::max(Width, Height);
+    if (Largest > MaxMetafileSide) {
+        Width = Width * MaxMetafileSide / Largest;
+        Height = Height * MaxMetafileSide / Largest;
+    }
+    return {std::max(1, int(std::lround(Width))), std::max(1, int(std::lround(Height)))};
 }
 
 // A graphics object of the metafile's object table.
@@ -90,7 +98,9 @@ QBrush MakeBrush(unsigned Style, std::uint32_t Color, unsigned Hatch)
 // follows the metafile's window and viewport.
 class TPlayer {
 public:
-    TPlayer(QImage& Target, QPointF DeviceOffset) : Painter(&Target), DeviceOffset(DeviceOffset)
+    // Device coordinates minus DeviceOffset, times DeviceScale, are picture pixels.
+    TPlayer(QImage& Target, QPointF DeviceOffset, QPointF DeviceScale = {1, 1})
+        : Painter(&Target), DeviceOffset(DeviceOffset), DeviceScale(DeviceScale)
     {
         Painter.setRenderHint(QPainter::Antialiasing, false);
         CanDrawText = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
@@ -104,6 +114,7 @@ private:
     void Apply()
     {
         QTransform T;
+        T.scale(DeviceScale.x(), DeviceScale.y());
         T.translate(-DeviceOffset.x(), -DeviceOffset.y());
         if (State.Scaled) {
             const double SX = State.WindowExt.x() ? State.ViewportExt.x() / State.WindowExt.x() : 1;
@@ -200,6 +211,7 @@ private:
 
     QPainter Painter;
     QPointF DeviceOffset;
+    QPointF DeviceScale;
     bool CanDrawText = false;
     TState State;
     std::vector<TState> Saved;
@@ -619,7 +631,7 @@ TMetafileSize MetafileSize(const std::uint8_t* Data, std::size_t Size)
     if (IsEnhancedMetafile(Data, Size)) {
         In.Seek(8, InvalidText);
         const double L = S32(In), T = S32(In), R = S32(In), B = S32(In);
-        return {ClampSide(R - L + 1), ClampSide(B - T + 1)};
+        return FitSize(R - L + 1, B - T + 1);
     }
     In.Require(Size >= 18, InvalidText);
     if (In.Le32(InvalidText) == PlaceableKey) {
@@ -627,7 +639,7 @@ TMetafileSize MetafileSize(const std::uint8_t* Data, std::size_t Size)
         const double L = S16(In), T = S16(In), R = S16(In), B = S16(In);
         const double Inch = In.Le16(InvalidText);
         const double Scale = Inch > 0 ? 96 / Inch : 1;
-        return {ClampSide(std::abs(R - L) * Scale), ClampSide(std::abs(B - T) * Scale)};
+        return FitSize(std::abs(R - L) * Scale, std::abs(B - T) * Scale);
     }
     // Without a placeable header the size is the window extent of the records.
     In.Seek(0, InvalidText);
@@ -641,7 +653,7 @@ TMetafileSize MetafileSize(const std::uint8_t* Data, std::size_t Size)
             break;
         if (Function == 0x020C && Words >= 5) {
             const double Y = S16(In), X = S16(In);
-            return {ClampSide(std::abs(X)), ClampSide(std::abs(Y))};
+            return FitSize(std::abs(X), std::abs(Y));
         }
         In.Seek(Start + std::size_t(Words * 2), InvalidText);
     }
@@ -653,8 +665,10 @@ void PlayMetafile(const std::uint8_t* Data, std::size_t Size, QImage& Target)
     TByteCursor In(Data, Size, Fail);
     if (IsEnhancedMetafile(Data, Size)) {
         In.Seek(8, InvalidText);
-        const double L = S32(In), T = S32(In);
-        TPlayer Player(Target, QPointF(L, T));
+        const double L = S32(In), T = S32(In), R = S32(In), B = S32(In);
+        // A picture cut down to the size limit scales the device coordinates with it.
+        TPlayer Player(Target, QPointF(L, T),
+                       QPointF(Target.width() / std::max(1.0, R - L + 1), Target.height() / std::max(1.0, B - T + 1)));
         In.Seek(0, InvalidText);
         Player.PlayEMF(In);
         return;

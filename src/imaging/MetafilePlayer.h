@@ -23,7 +23,7 @@ struct TMetafileSize {
 bool IsEnhancedMetafile(const std::uint8_t* Data, std::size_t Size);
 // The picture size in pixels (96 per inch), at most MaxMetafileSide on each side.
 TMetafileSize MetafileSize(const std::uint8_t* Data, std::size_t Size);
-constexpr int MaxMetafileSide = 8192;
+constexpr int MaxMetafileSide = 4096;
 
 // Plays the metafile onto Target, which has the size MetafileSize gave.
 void PlayMetafile(const std::uint8_t* Data, std::size_t Size, QImage& Target);

@@ -7,7 +7,6 @@
 #include <QImage>
 
 #include <cstring>
-#include <unordered_map>
 
 namespace tavrolin {
 
@@ -26,46 +25,63 @@ std::string TWMFLoader::GetSaveFilter()
     return "Windows Enhanced metafile (*.emf)|*.emf|Windows metafile (*.wmf)|*.wmf";
 }
 
+namespace {
+
+// A pfIndexed8 copy of a pfBGR24 image with its colours in the order they first appear,
+// or false when it has more than 256.
+bool IndexColors(const TLinearBitmap& Source, TLinearBitmap& Dest)
+{
+    std::uint32_t Colors[256];
+    int Count = 0;
+    std::uint32_t Last = 0xFFFFFFFFu;
+    std::uint8_t LastIndex = 0;
+    TLinearBitmap Indexed(Source.Width(), Source.Height(), pfIndexed8);
+    std::memset(Indexed.Palette(), 0, PaletteBytes);
+    const std::int64_t Pixels = std::int64_t(Source.Width()) * Source.Height();
+    for (std::int64_t I = 0; I < Pixels; ++I) {
+        const std::uint8_t* P = Source.Pixels() + 3 * I;
+        const std::uint32_t Key = std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16;
+        if (Key != Last) {
+            int Found = 0;
+            while (Found < Count && Colors[Found] != Key)
+                ++Found;
+            if (Found == Count) {
+                if (Count == 256)
+                    return false;
+                Colors[Count++] = Key;
+                std::memcpy(Indexed.Palette() + 3 * Found, P, 3);
+            }
+            Last = Key;
+            LastIndex = std::uint8_t(Found);
+        }
+        Indexed.Pixels()[I] = LastIndex;
+    }
+    Dest.TakeOver(Indexed);
+    return true;
+}
+
+}  // namespace
+
 void TWMFLoader::ReadMetafile(const std::uint8_t* Data, std::size_t Size, TLinearBitmap& Image) const
 {
     const TMetafileSize Picture = MetafileSize(Data, Size);
-    QImage Canvas(Picture.Width, Picture.Height, QImage::Format_RGB888);
+    // Format_BGR888 keeps blue, green, red in memory, the order of pfBGR24.
+    QImage Canvas(Picture.Width, Picture.Height, QImage::Format_BGR888);
     if (Canvas.isNull())
         throw ELinearBitmap("Out of memory");
     Canvas.fill(QColor(RedOf(BackgroundColor), GreenOf(BackgroundColor), BlueOf(BackgroundColor)));
     PlayMetafile(Data, Size, Canvas);
     TLinearBitmap Result(Picture.Width, Picture.Height, pfBGR24);
-    for (int Y = 0; Y < Picture.Height; ++Y) {
-        const uchar* Source = Canvas.constScanLine(Y);
-        std::uint8_t* Dest = Result.ScanLine(Y);
-        for (int X = 0; X < Picture.Width; ++X) {
-            Dest[3 * X] = Source[3 * X + 2];
-            Dest[3 * X + 1] = Source[3 * X + 1];
-            Dest[3 * X + 2] = Source[3 * X];
-        }
-    }
+    for (int Y = 0; Y < Picture.Height; ++Y)
+        std::memcpy(Result.ScanLine(Y), Canvas.constScanLine(Y), std::size_t(Picture.Width) * 3);
     // Few colours: gray pictures become 8-bit gray, others 8-bit with a palette of their
     // colours in the order they first appear.
-    if (CountColors(Result) <= 256) {
-        if (Result.IsGrayscale()) {
+    TLinearBitmap Indexed;
+    if (IndexColors(Result, Indexed)) {
+        if (Result.IsGrayscale())
             ConvertToGrayscale(Result, 1);
-        } else {
-            TLinearBitmap Indexed(Result.Width(), Result.Height(), pfIndexed8);
-            std::memset(Indexed.Palette(), 0, PaletteBytes);
-            std::unordered_map<std::uint32_t, std::uint8_t> Entries;
-            const std::int64_t Count = std::int64_t(Result.Width()) * Result.Height();
-            for (std::int64_t I = 0; I < Count; ++I) {
-                const std::uint8_t* P = Result.Pixels() + 3 * I;
-                const std::uint32_t Key = std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16;
-                auto Found = Entries.find(Key);
-                if (Found == Entries.end()) {
-                    Found = Entries.emplace(Key, std::uint8_t(Entries.size())).first;
-                    std::memcpy(Indexed.Palette() + 3 * Found->second, P, 3);
-                }
-                Indexed.Pixels()[I] = Found->second;
-            }
+        else
             Result.TakeOver(Indexed);
-        }
     }
     Image.TakeOver(Result);
 }

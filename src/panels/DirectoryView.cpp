@@ -83,6 +83,9 @@ TDirectoryFrame::TDirectoryFrame(QWidget* Parent)
     DirectoryEdit->setInsertPolicy(QComboBox::NoInsert);
     DirectoryEdit->setFocusPolicy(Qt::ClickFocus);
     DirectoryEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A long folder in the history must not widen the panel (and so the main window).
+    DirectoryEdit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    DirectoryEdit->setMinimumContentsLength(8);
     ParentDirButton->setAutoRaise(true);
     ParentDirButton->setToolTip(QStringLiteral("Parent directory"));
     ParentDirButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));

@@ -189,8 +189,9 @@ void TDirectoryFrame::MaskSelect(int Mode)
             FirstNew = Row;
     }
     LabelUpdates = true;
+    // Without check boxes the selection is the marking, so only a checked list selects.
     if (FirstNew >= 0 && !IsRowMarked(FileListView->FocusedIndex()))
-        FileListView->FocusRow(FirstNew, false);
+        FileListView->FocusRow(FirstNew, FileListView->CheckBoxes());
     RecountSelection();
     UpdateSelectionLabel();
 }

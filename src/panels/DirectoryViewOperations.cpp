@@ -396,9 +396,9 @@ void TDirectoryFrame::FileListViewEdited(TFileEntry* Entry, const QString& NewNa
     TFileEntry* Row = Model.Entry(Model.RowByName(OldName, false));
     if (!Row)
         return;
-    Row->Name = NewText;
-    if (Row->Kind == ekFile)
-        Row->Extension = ExtensionOf(NewText, Row->Kind);
+    // Through the model, so the row moves to its place in the order, keeps the focus and
+    // is found by the next refresh under its new name.
+    Model.SetEntryName(Row, NewText);
     Model.ResetEntry(Row);
 }
 

@@ -202,12 +202,19 @@ void TFileListView::RefreshEntries()
 
 void TFileListView::SuspendWatcher()
 {
+    // A listing that was already under way is held as well: rows never vanish under a
+    // running operation.
+    WatcherSuspended = true;
+    ListModel->SetRefreshHeld(true);
     if (Watcher)
         Watcher->Suspend();
 }
 
 bool TFileListView::ResumeWatcher()
 {
+    WatcherSuspended = false;
+    if (!EditingCaption)
+        ListModel->SetRefreshHeld(false);
     if (!Watcher)
         return false;
     Watcher->Resume();
@@ -241,7 +248,7 @@ void TFileListView::CaptionEditStarted()
 void TFileListView::CaptionEditEnded()
 {
     EditingCaption = false;
-    ListModel->SetRefreshHeld(false);
+    ListModel->SetRefreshHeld(WatcherSuspended);
     emit CaptionEditFinished();
 }
 

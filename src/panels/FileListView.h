@@ -126,6 +126,7 @@ private:
     QColor SortColor;
     int ThumbnailPixels = 32;
     bool EditingCaption = false;
+    bool WatcherSuspended = false;  // around a file operation
     QHash<QString, QIcon> IconCache;
 };
 

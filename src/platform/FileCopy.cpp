@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -138,6 +139,10 @@ void KeepTimesAndMode(int TargetFd, const struct stat& Source)
 void CopyRegularFile(const std::string& Source, const std::string& Target, TCopyTarget Mode,
                      std::uint64_t BlockSize, const TBlockCallback& OnBlock)
 {
+    // Under a file size limit (ulimit -f) an oversize write must fail with EFBIG and be
+    // reported, not end the program with SIGXFSZ in the middle of an operation.
+    static const bool SizeSignalIgnored = [] { return signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
+    (void)SizeSignalIgnored;
     // O_NONBLOCK: a pipe that replaced the file meanwhile must not hang the open.
     TFd SourceFd(open(Source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (SourceFd.Get() < 0)

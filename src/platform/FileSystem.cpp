@@ -1,7 +1,6 @@
 #include "platform/FileSystem.h"
 
-#include <QFile>
-#include <QString>
+#include <QByteArray>
 
 #include <cerrno>
 #include <csignal>
@@ -13,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace tavrolin {
@@ -215,13 +215,127 @@ void MakeWritable(const std::string& Path)
         RaiseSystemError(errno);
 }
 
+namespace {
+
+std::string ParentOf(const std::string& Path)
+{
+    const std::size_t Slash = Path.rfind('/');
+    return Slash == 0 || Slash == std::string::npos ? std::string("/") : Path.substr(0, Slash);
+}
+
+// A real folder, not a link to one.
+bool IsPlainDirectory(const std::string& Path)
+{
+    struct stat Info;
+    return lstat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+}
+
+bool MakePlainDirectory(const std::string& Path)
+{
+    return (mkdir(Path.c_str(), 0700) == 0 || errno == EEXIST) && IsPlainDirectory(Path);
+}
+
+// "files" and "info" below Trash, made when missing; false when that is not possible.
+bool PrepareTrash(const std::string& Trash)
+{
+    return MakePlainDirectory(Trash) && MakePlainDirectory(Trash + "/files") && MakePlainDirectory(Trash + "/info");
+}
+
+// The topmost folder above Path on the same device: the mount point.
+std::string MountPointOf(const std::string& Path, dev_t Device)
+{
+    std::string Current = ParentOf(Path);
+    while (Current != "/") {
+        const std::string Parent = ParentOf(Current);
+        struct stat Info;
+        if (lstat(Parent.c_str(), &Info) != 0 || Info.st_dev != Device)
+            break;
+        Current = Parent;
+    }
+    return Current;
+}
+
+// The trash for a file on Device: the home trash when the user's data folder is on that
+// device, otherwise the mount's own ($topdir/.Trash/$uid, then $topdir/.Trash-$uid).
+// Empty when none can be used: a file is never carried to another device.
+std::string TrashFor(const std::string& Path, dev_t Device)
+{
+    std::string DataHome;
+    if (const char* Data = getenv("XDG_DATA_HOME"); Data && Data[0] == '/')
+        DataHome = Data;
+    else if (const char* Home = getenv("HOME"); Home && Home[0] == '/')
+        DataHome = std::string(Home) + "/.local/share";
+    struct stat Info;
+    if (!DataHome.empty() && stat(DataHome.c_str(), &Info) == 0 && Info.st_dev == Device)
+        return PrepareTrash(DataHome + "/Trash") ? DataHome + "/Trash" : std::string();
+    const std::string Top = MountPointOf(Path, Device);
+    const std::string Base = Top == "/" ? std::string() : Top;
+    const std::string User = std::to_string(getuid());
+    const std::string Shared = Base + "/.Trash";
+    // The shared folder counts only when it is a real sticky folder.
+    if (lstat(Shared.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode) && (Info.st_mode & S_ISVTX) &&
+        PrepareTrash(Shared + "/" + User))
+        return Shared + "/" + User;
+    if (PrepareTrash(Base + "/.Trash-" + User))
+        return Base + "/.Trash-" + User;
+    return {};
+}
+
+std::string TrashInfoText(const std::string& Path)
+{
+    const QByteArray Encoded = QByteArray(Path.data(), qsizetype(Path.size())).toPercentEncoding("/");
+    const std::time_t Now = std::time(nullptr);
+    std::tm Local{};
+    localtime_r(&Now, &Local);
+    char Date[32];
+    std::strftime(Date, sizeof Date, "%Y-%m-%dT%H:%M:%S", &Local);
+    return "[Trash Info]\nPath=" + std::string(Encoded.constData(), std::size_t(Encoded.size())) +
+           "\nDeletionDate=" + Date + "\n";
+}
+
+}  // namespace
+
 void MoveToTrash(const std::string& Path)
 {
     struct stat Info;
     if (lstat(Path.c_str(), &Info) != 0)
         RaiseSystemError(errno);
-    if (!QFile::moveToTrash(QString::fromUtf8(Path)))
-        throw EFileSystem("Unable to move \"" + Path + "\" to the trash", EIO);
+    const std::string Refused = "Unable to move \"" + Path + "\" to the trash";
+    if (Path.empty() || Path[0] != '/')
+        throw EFileSystem(Refused, EINVAL);
+    const std::string Name = Path.substr(Path.rfind('/') + 1);
+    if (Name.empty())
+        throw EFileSystem(Refused, EINVAL);
+    const std::string Trash = TrashFor(Path, Info.st_dev);
+    if (Trash.empty())
+        throw EFileSystem(Refused, EIO);
+    // The info file is made exclusively first: it reserves the name in the trash.
+    for (int Number = 1;; ++Number) {
+        const std::string Candidate = Number == 1 ? Name : Name + "." + std::to_string(Number);
+        const std::string InfoPath = Trash + "/info/" + Candidate + ".trashinfo";
+        const int Fd = open(InfoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (Fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            throw EFileSystem(Refused + ": " + SystemErrorText(errno), errno);
+        }
+        const std::string Text = TrashInfoText(Path);
+        const bool Written = write(Fd, Text.data(), Text.size()) == ssize_t(Text.size());
+        const int Error = Written ? 0 : errno;
+        if (close(Fd) != 0 || !Written) {
+            unlink(InfoPath.c_str());
+            throw EFileSystem(Refused + ": " + SystemErrorText(Error ? Error : EIO), Error ? Error : EIO);
+        }
+        try {
+            RenameNoReplace(Path, Trash + "/files/" + Candidate);
+        } catch (const EFileSystem& Failure) {
+            unlink(InfoPath.c_str());
+            if (Failure.ErrorNumber == EEXIST)
+                continue;
+            throw EFileSystem(Refused + ": " + Failure.Message(), Failure.ErrorNumber);
+        }
+        return;
+    }
 }
 
 std::string CanonicalPath(const std::string& Path)

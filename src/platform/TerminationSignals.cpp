@@ -23,6 +23,8 @@ volatile pid_t InstallingProcess = 0;
 int ReadEnd = -1;
 // Owned by the application object, so it may be gone already.
 QPointer<QSocketNotifier> Notifier;
+// 128 + the number of the first signal read from the pipe; 0 while none came.
+int RequestedExitCode = 0;
 
 extern "C" void OnTerminationSignal(int Signal)
 {
@@ -46,7 +48,11 @@ void OnPipeReadable()
     unsigned char Number = 0;
     if (read(ReadEnd, &Number, 1) != 1)
         return;
-    QCoreApplication::exit(128 + Number);
+    if (RequestedExitCode == 0)
+        RequestedExitCode = 128 + Number;
+    // Before exec() runs (a dialog of the first show) this does nothing; main asks
+    // TerminationExitCode() before it enters the loop.
+    QCoreApplication::exit(RequestedExitCode);
 }
 
 }  // namespace
@@ -72,8 +78,14 @@ void QuitOnTerminationSignals()
         sigaction(Signal, &Action, nullptr);
 }
 
+int TerminationExitCode()
+{
+    return RequestedExitCode;
+}
+
 void RestoreTerminationSignals()
 {
+    RequestedExitCode = 0;
     struct sigaction Action {};
     Action.sa_handler = SIG_DFL;
     sigemptyset(&Action.sa_mask);

@@ -11,7 +11,12 @@ namespace tavrolin {
 // Installs the handlers; needs a QCoreApplication. Calling it again does nothing.
 void QuitOnTerminationSignals();
 
-// Puts the default actions back and drops the pipe.
+// 128 + the number of the signal that asked the program to end, 0 while none did. A
+// request that came while no exec() ran yet (in a dialog before the main loop) is kept
+// here, so the caller can skip the loop.
+int TerminationExitCode();
+
+// Puts the default actions back, drops the pipe and forgets a request.
 void RestoreTerminationSignals();
 
 }  // namespace tavrolin

@@ -68,6 +68,8 @@ TProgressForm::~TProgressForm()
         RunningForm = Previous;
     if (CursorSet)
         QApplication::restoreOverrideCursor();
+    if (DisabledOwner)
+        DisabledOwner->setEnabled(true);
 }
 
 void TProgressForm::StartProgress(int Maximum, bool ShowLabel)
@@ -91,7 +93,16 @@ void TProgressForm::StartProgress(int Maximum, bool ShowLabel)
         Label1->move(Label1->x(), 16);
         Label1->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     }
-    setWindowModality(Qt::ApplicationModal);
+    // Not modal: the window system drops close requests for windows a modal window
+    // blocks, and closing the main window must reach the operation as a cancel. The
+    // disabled owner keeps the user from starting anything else meanwhile.
+    QWidget* Owner = OwnerWindow();
+    if (Owner && Owner->isEnabled() && !DisabledOwner) {
+        DisabledOwner = Owner;
+        Owner->setEnabled(false);
+    }
+    // A window of its own stays usable under its disabled owner.
+    setEnabled(true);
     show();
     CheckAbort();
 }

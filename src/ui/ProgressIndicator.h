@@ -2,10 +2,12 @@
 // TProgressForm: the small window of every long operation. It has no event loop of its
 // own: the operation runs in the user-interface thread, writes the controls directly and
 // calls CheckAbort at each step, which repaints the window, lets pending events run and
-// tells whether the user asked to stop. While it is shown the rest of the program takes
-// no input (the window is application-modal), so no second operation can start.
+// tells whether the user asked to stop. While it is shown its owner is disabled, so no
+// second operation can start there; closing the owner still reaches the operation.
 
 #include "ui/StyleForm.h"
+
+#include <QPointer>
 
 class QLabel;
 class QProgressBar;
@@ -46,6 +48,7 @@ private:
 
     TProgressForm* Previous = nullptr;  // an operation started inside another one
     bool CursorSet = false;
+    QPointer<QWidget> DisabledOwner;  // enabled again when the window goes
 };
 
 // Closing the main window while an operation runs becomes a cancel request: true when

@@ -262,15 +262,27 @@ void TValueEdit::UpdateWrapAlignment()
     }
 }
 
+// The arrow keys step also with Shift (the fine step of a real edit) and on the keypad.
 void TValueEdit::keyPressEvent(QKeyEvent* Event)
 {
-    if (SpinButton && Event->modifiers() == Qt::NoModifier &&
+    const Qt::KeyboardModifiers Modifiers = Event->modifiers() & ~Qt::KeypadModifier;
+    if (SpinButton && (Modifiers == Qt::NoModifier || Modifiers == Qt::ShiftModifier) &&
         (Event->key() == Qt::Key_Up || Event->key() == Qt::Key_Down)) {
+        KeyStep = true;
+        KeyStepShift = Modifiers == Qt::ShiftModifier;
         Event->key() == Qt::Key_Up ? SpinUp() : SpinDown();
+        KeyStep = false;
         Event->accept();
         return;
     }
     QLineEdit::keyPressEvent(Event);
+}
+
+bool TValueEdit::ShiftHeld() const
+{
+    if (KeyStep)
+        return KeyStepShift;
+    return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
 }
 
 void TValueEdit::wheelEvent(QWheelEvent* Event)
@@ -498,7 +510,7 @@ void TFloatEdit::SpinUp()
 {
     if (Increment == 0)
         return;
-    const bool Fine = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+    const bool Fine = ShiftHeld();
     SetValue(Increment > 0 ? CurrentValue + (Fine ? Increment / 10 : Increment) : CurrentValue * -Increment);
     FinishSpin();
 }
@@ -507,7 +519,7 @@ void TFloatEdit::SpinDown()
 {
     if (Increment == 0)
         return;
-    const bool Fine = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+    const bool Fine = ShiftHeld();
     SetValue(Increment > 0 ? CurrentValue - (Fine ? Increment / 10 : Increment) : CurrentValue / -Increment);
     FinishSpin();
 }

@@ -65,6 +65,9 @@ protected:
     void FinishSpin();
     void SetSpinButtonPresent(bool Present);
     virtual void ParseText() = 0;
+    // Shift is held for the step being made: from the key event for an arrow key, else
+    // the keyboard's state.
+    bool ShiftHeld() const;
 
     void keyPressEvent(QKeyEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
@@ -87,6 +90,8 @@ private:
     bool WheelFocus = true;
     bool Valid = true;
     bool Displaying = false;
+    bool KeyStep = false;
+    bool KeyStepShift = false;
     int Wrap = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -342,4 +343,38 @@ TEST(DefaultRightDirectory, CurrentFolderUnlessStartedFromTheProgramFolder)
     };
     for (const TCase& Case : Cases)
         EXPECT_EQ(DefaultRightDirectory(Case.Current, Case.Program, Case.Stored), Case.Expected);
+}
+
+// Neither the bottom bar nor a long folder in the folder label may make the window wider
+// than the docked width: the buttons are cut off at the right edge, the folder at its left.
+TEST_F(MainFormTest, TheWindowKeepsItsDockedWidth)
+{
+    const struct {
+        const char* Name;
+        int FolderLength;
+    } Cases[] = {{"bottom bar only", 0}, {"long folder", 300}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto Form = Open();
+        if (Case.FolderLength > 0)
+            Form->FolderLabel->setText(QString(Case.FolderLength, u'x') + u'>');
+        RunEventLoopFor(200);
+        QScreen* Screen = Form->screen();
+        const QRect Docked = DockedGeometry(Screen->availableGeometry(), Screen->geometry().size());
+        EXPECT_LT(Form->minimumWidth(), Screen->geometry().width());
+        EXPECT_LE(std::abs(Form->frameGeometry().width() - Docked.width()), 4);
+        // Left to right from x = 0, in creation order.
+        const QList<QWidget*> Buttons = Form->ButtonBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(Buttons.size(), 11);
+        int Left = 0;
+        for (const QWidget* Button : Buttons) {
+            EXPECT_EQ(Button->x(), Left);
+            Left += Button->width();
+        }
+        EXPECT_EQ(Buttons.front(), Form->ShiftButtons.front());
+        Form.reset();
+        FreeProgramSetup();
+        fs::remove(Dir / "Tavrolin.ini");
+        SetUp();
+    }
 }

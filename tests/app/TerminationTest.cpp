@@ -25,7 +25,7 @@ bool HasTempFolder(const fs::path& Run)
 }  // namespace
 
 // A termination signal ends the program the normal way: the main window writes its
-// settings and the private temporary folder is removed.
+// settings, and the private temporary folder and the instance socket are removed.
 TEST(Termination, SignalEndsTheProgramAndRemovesItsTemporaryFolder)
 {
     for (const int Signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -57,7 +57,8 @@ TEST(Termination, SignalEndsTheProgramAndRemovesItsTemporaryFolder)
         ASSERT_TRUE(Program.waitForFinished(30000)) << "the program kept running";
         EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(Program.exitCode(), 128 + Signal) << Program.readAllStandardError().toStdString();
-        EXPECT_FALSE(HasTempFolder(Run));
+        // Neither the temporary folder nor the instance socket is left behind.
+        EXPECT_TRUE(fs::is_empty(Run));
         bool SettingsWritten = false;
         for (const auto& Entry : fs::recursive_directory_iterator(Registry)) {
             if (Entry.is_regular_file() &&

@@ -138,8 +138,15 @@ INSTANTIATE_TEST_SUITE_P(Grammar, ExpressionError, testing::Values(
     TErrorCase{"bin(-1)", "Invalid binary number", 7},
     TErrorCase{"bin(11111111111111111)", "Max 16 bits in binary number", 22},
     TErrorCase{"bin(1e30)", "Max 16 bits in binary number", 9},
-    TErrorCase{"sin(2+)", "Unexpected character: )", 7},
-    TErrorCase{"1+sin(2*-x)", "Invalid number format", 10}));
+    // An error inside a function's argument is raised again one character before
+    // the scan position, once, however deep the calls nest.
+    TErrorCase{"sin(2+)", "Unexpected character: )", 6},
+    TErrorCase{"1+sin(2*-x)", "Invalid number format", 9},
+    TErrorCase{"sin(mb)", "Undefined symbol: mb", 6},
+    TErrorCase{"sin(cos(mb))", "Undefined symbol: mb", 10},
+    TErrorCase{"2+sin(0/0)", "Invalid floating point operation", 9},
+    TErrorCase{"sin(1 2)", "Operator expected", 6},
+    TErrorCase{"sqrt(fac(-1))", "Undefined", 12}));
 
 TEST(ExpressionEval, UndefinedNamesReadAsZeroWithoutRaise)
 {

@@ -46,7 +46,13 @@ INSTANTIATE_TEST_SUITE_P(Values, ExpressionFormat, testing::Values(
     TFormatCase{1e11L, true, "1.00000000000000E+11", "1,00000000000000E+11"},
     TFormatCase{-1.5e-300L, false, "-1.50000000000000E-300", "-1,50000000000000E-300"},
     TFormatCase{1.1e1000L, false, "1.10000000000000E+1000", "1,10000000000000E+1000"},
-    TFormatCase{Infinity, true, "INF", "INF"}, TFormatCase{-Infinity, true, "-INF", "-INF"}));
+    TFormatCase{Infinity, true, "INF", "INF"}, TFormatCase{-Infinity, true, "-INF", "-INF"},
+    // At most 18 significant digits: no binary noise below the type's precision.
+    TFormatCase{100000000.1L, false, "100000000.1", "100000000,1"},
+    TFormatCase{99999999.99L, true, "99,999,999.99", "99.999.999,99"},
+    TFormatCase{1000000000.7L, false, "1000000000.7", "1000000000,7"},
+    TFormatCase{123456.123456789012L, false, "123456.123456789012", "123456,123456789012"},
+    TFormatCase{9999999999.9999999999L, false, "10000000000", "10000000000"}));
 
 struct TPatternCase {
     long double Value;
@@ -66,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(Patterns, FloatPattern, testing::Values(
     TPatternCase{0.004L, "0.##", "0"}, TPatternCase{-0.004L, "0.##", "0"}, TPatternCase{1.5L, "0.00", "1.50"},
     TPatternCase{0.5L, "#.##", ".5"}, TPatternCase{-10.125L, "0.########", "-10.125"},
     TPatternCase{1234, ",0", "1,234"}, TPatternCase{7, "000", "007"},
-    TPatternCase{1.1e1000L, "0.########", "1.1E1000"}, TPatternCase{-1.1e1000L, "0.########", "-1.1E1000"}));
+    TPatternCase{1.1e1000L, "0.########", "1.1E1000"}, TPatternCase{-1.1e1000L, "0.########", "-1.1E1000"},
+    TPatternCase{123456789012345.5L, "0.00", "123456789012345.50"},
+    TPatternCase{12345678901234567.0L, "0.00", "12345678901234567.00"},
+    TPatternCase{123456789012.1L, "0.########", "123456789012.1"}));
 
 struct TGeneralCase {
     long double Value;

@@ -72,12 +72,19 @@ TEST(AdaptiveFilters, GrayPlaneFollowsTheWeightedWindow)
 
 TEST(AdaptiveFilters, FlatEdgeAndDegenerateCases)
 {
-    TLinearBitmap Flat(9, 9, pfIndexed8);
-    Flat.SetPalette(GrayPalette());
-    Flat.FillBytes(93);
-    ReduceNoise(Flat, 3, 20);
-    for (std::int64_t i = 0; i < Flat.Size(); ++i)
-        ASSERT_EQ(Flat.Pixels()[i], 93);
+    // Flat planes stay flat, also where the weighted sum of a white window passes 2^31.
+    struct TFlatCase {
+        int Level, Size, Strength;
+    } const FlatCases[] = {{93, 3, 20}, {255, 3, 1000000}, {255, 3, 2000000000}, {255, 5, 100000000}};
+    for (const TFlatCase& Case : FlatCases) {
+        SCOPED_TRACE("level " + std::to_string(Case.Level) + ", strength " + std::to_string(Case.Strength));
+        TLinearBitmap Flat(9, 9, pfIndexed8);
+        Flat.SetPalette(GrayPalette());
+        Flat.FillBytes(static_cast<std::uint8_t>(Case.Level));
+        ReduceNoise(Flat, Case.Size, Case.Strength);
+        for (std::int64_t i = 0; i < Flat.Size(); ++i)
+            ASSERT_EQ(Flat.Pixels()[i], Case.Level);
+    }
 
     // A hard vertical edge: the weights across it vanish, so it stays sharp.
     TLinearBitmap Edge(8, 5, pfIndexed8);

@@ -597,6 +597,32 @@ TEST(DeleteJob, RecycleGoesToTheFreedesktopTrash)
     // A file the trash cannot take is a failure the user hears about.
     EXPECT_EQ(Refused.Failures, 1);
     EXPECT_EQ(Again.Reports.size(), 1u);
+
+    // A second file of a name already in the trash gets a name of its own there; the
+    // info file records where it came from.
+    Dir.WriteFile("work/photo.jpg", "second picture");
+    TScriptedAnswers Fourth({anYes});
+    EXPECT_EQ(RunDelete(Gone, true, Fourth, Progress).Failures, 0);
+    EXPECT_EQ(TTempDir::ReadFile(DataHome / "Trash" / "files" / "photo.jpg"), "picture");
+    EXPECT_EQ(TTempDir::ReadFile(DataHome / "Trash" / "files" / "photo.jpg.2"), "second picture");
+    const std::string Info = TTempDir::ReadFile(DataHome / "Trash" / "info" / "photo.jpg.2.trashinfo");
+    EXPECT_EQ(Info.rfind("[Trash Info]\nPath=" + (Dir / "work" / "photo.jpg").string() + "\nDeletionDate=", 0), 0u)
+        << Info;
+
+    // A trash that cannot be written refuses: the file stays, never deleted for good.
+    fs::remove_all(DataHome / "Trash");
+    Dir.WriteFile("data-home/Trash", "not a folder");
+    Dir.WriteFile("work/keep.txt", "keep");
+    TOperationRequest Keep = Request;
+    Keep.Items = {FileItem(Dir, "work/keep.txt")};
+    Keep.Items[0].Caption = "keep.txt";
+    TScriptedAnswers Third({anYes});
+    const TOperationOutcome Kept = RunDelete(Keep, true, Third, Progress);
+    EXPECT_EQ(Kept.Failures, 1);
+    EXPECT_EQ(Kept.Succeeded, (std::vector<bool>{false}));
+    EXPECT_EQ(TTempDir::ReadFile(Dir / "work" / "keep.txt"), "keep");
+    ASSERT_EQ(Third.Reports.size(), 1u);
+    EXPECT_EQ(Third.Reports[0].rfind("1 file could not be deleted\n", 0), 0u) << Third.Reports[0];
 }
 
 TEST(Destination, ParsesFoldersAndMasks)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 
@@ -106,6 +107,88 @@ TEST(DirectoryViewOperations, RenameInPlaceNeverReplacesUnasked)
     EXPECT_GE(RowOf(Frame, "taken.txt"), 0);
     EXPECT_LT(RowOf(Frame, "b.doc"), 0);
     EXPECT_EQ(Frame.FileListView->Model().Count(), RowsBefore - 1);
+}
+
+TEST(DirectoryViewOperations, RenamedRowTakesItsPlaceAndKeepsTheFocus)
+{
+    TTempDir Dir;
+    Dir.WriteFile("a.txt", "a");
+    Dir.WriteFile("m.txt", "m");
+    TDirectoryFrame Frame;
+    Frame.OpenPath(Dir.Path().string(), "a.txt");
+    TFileEntry* Entry = Frame.FileListView->FocusedEntry();
+    ASSERT_NE(Entry, nullptr);
+    ASSERT_EQ(Entry->Name, "a.txt");
+
+    Frame.FileListViewEdited(Entry, QStringLiteral("z.doc"));
+    ASSERT_TRUE(fs::exists(Dir / "z.doc"));
+    EXPECT_GT(RowOf(Frame, "z.doc"), RowOf(Frame, "m.txt"));
+    ASSERT_NE(Frame.FileListView->FocusedEntry(), nullptr);
+    EXPECT_EQ(Frame.FileListView->FocusedEntry()->Name, "z.doc");
+
+    // The next refresh meets the row under its new name: nothing is dropped or re-added.
+    Dir.WriteFile("b.txt", "b");
+    Frame.RefreshEntries();
+    EXPECT_TRUE(WaitUntil([&] { return RowOf(Frame, "b.txt") >= 0; }));
+    EXPECT_EQ(Frame.FileListView->FocusedEntry(), Entry);
+    EXPECT_EQ(Frame.FileListView->Model().Count(), 4);
+}
+
+std::vector<std::string> MarkedNames(TDirectoryFrame& Frame)
+{
+    std::vector<std::string> Names;
+    for (const TPanelItem& Item : Frame.MarkedItems())
+        Names.push_back(Item.Name);
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
+TEST(DirectoryViewOperations, MaskSelectAndQuickSearch)
+{
+    TTempDir Dir;
+    for (const char* Name : {"a.txt", "b.jpg", "c.txt", "noext"})
+        Dir.WriteFile(Name, "x");
+    TDirectoryFrame Frame;
+    Frame.SetCheckBoxes(true);
+    Frame.OpenPath(Dir.Path().string(), "b.jpg");
+    const struct {
+        int Mode;
+        const char* Mask;
+        std::vector<std::string> Marked;
+    } Steps[] = {
+        {+1, "*.txt", {"a.txt", "c.txt"}},
+        {+1, "*.", {"a.txt", "c.txt", "noext"}},
+        {-1, "C*", {"a.txt", "noext"}},
+        {0, "*.*", {"b.jpg", "c.txt"}},
+    };
+    for (const auto& Step : Steps) {
+        TUser User{{QString::fromLatin1(Step.Mask), "OK"}};
+        Frame.MaskSelect(Step.Mode);
+        EXPECT_EQ(User.Left(), 0u) << Step.Mask;
+        EXPECT_EQ(MarkedNames(Frame), Step.Marked) << Step.Mask;
+    }
+    // The first select moved the focus from the unmarked b.jpg to a.txt, and selected it.
+    Frame.MarkAll(false);
+    Frame.FileListView->FocusRow(RowOf(Frame, "b.jpg"), true);
+    {
+        TUser User{{"*.txt", "OK"}};
+        Frame.MaskSelect(+1);
+    }
+    EXPECT_EQ(Frame.FileListView->FocusedEntry()->Name, "a.txt");
+    EXPECT_TRUE(Frame.FileListView->IsSelected(RowOf(Frame, "a.txt")));
+
+    // Quick search focuses the first match while typing; Cancel goes back.
+    const struct {
+        const char* Typed;
+        const char* Button;
+        const char* Focused;
+    } Searches[] = {{"EXT", "OK", "noext"}, {"c.t", "Cancel", "noext"}};
+    for (const auto& Search : Searches) {
+        TUser User{{QString::fromLatin1(Search.Typed), QString::fromLatin1(Search.Button)}};
+        Frame.QuickSearch();
+        EXPECT_EQ(User.Left(), 0u) << Search.Typed;
+        EXPECT_EQ(Frame.FileListView->FocusedEntry()->Name, Search.Focused) << Search.Typed;
+    }
 }
 
 TEST(DirectoryViewOperations, DeleteOfTheFocusedRowLeavesNothingMarked)

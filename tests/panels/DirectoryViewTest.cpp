@@ -170,6 +170,41 @@ TEST(DirectoryFrame, RefreshDuringCaptionEditIsAppliedAfterIt)
     EXPECT_EQ(FocusedName(Frame), "first.txt");
 }
 
+TEST(DirectoryFrame, ListingsArrivingDuringAnOperationWaitForItsEnd)
+{
+    TTempDir Dir;
+    Dir.WriteFile("kept.txt", "k");
+    Dir.WriteFile("going.txt", "g");
+    TDirectoryFrame Frame;
+    Frame.OpenPath(Dir.Path().string());
+    TFileListModel& Model = Frame.FileListView->Model();
+    Frame.SuspendWatcher();
+    std::filesystem::remove(Dir / "going.txt");
+    // A change reported just before the operation started: its listing runs meanwhile.
+    Model.StartBackgroundRefresh();
+    test::WaitUntil([] { return false; }, 300);
+    EXPECT_GE(Model.RowByName("going.txt", false), 0);
+    Frame.ResumeOrRefresh();
+    EXPECT_TRUE(test::WaitUntil([&] { return Model.RowByName("going.txt", false) < 0; }));
+    EXPECT_GE(Model.RowByName("kept.txt", false), 0);
+}
+
+TEST(DirectoryFrame, ADeepFolderDoesNotWidenThePanel)
+{
+    TTempDir Dir;
+    std::filesystem::path Deep = Dir.Path();
+    for (int Level = 0; Level < 8; ++Level)
+        Deep /= std::string(30, char('a' + Level));
+    std::filesystem::create_directories(Deep);
+    TDirectoryFrame Frame;
+    Frame.OpenPath(Dir.Path().string());
+    Frame.show();
+    const int Short = Frame.minimumSizeHint().width();
+    Frame.OpenPath(Deep.string());
+    EXPECT_EQ(Frame.minimumSizeHint().width(), Short);
+    EXPECT_LT(Frame.minimumSizeHint().width(), 200);
+}
+
 TEST(DirectoryFrame, PaneSettingsRoundTripThroughTheColumnBlock)
 {
     TFileListView List;

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <sys/resource.h>
 
 using namespace tavrolin;
 using namespace tavrolin::test;
@@ -103,6 +106,24 @@ TEST(FileCopy, SizeLimitLeavesNoPartialFile)
     EXPECT_EQ(ReplaceError, EFBIG);
     EXPECT_EQ(TTempDir::ReadFile(Target), "old");
     EXPECT_EQ(NamesIn(Dir.Path()), (std::vector<std::string>{"s", "t"}));
+}
+
+TEST(FileCopyDeathTest, SizeLimitOfTheShellIsAFailureNotTheEnd)
+{
+    // The limit as a shell's "ulimit -f" leaves it: no signal handler set up beforehand.
+    TTempDir Dir;
+    const std::string Source = Dir.WriteFile("s", std::string(300 * 1024, 's')).string();
+    const std::string Target = (Dir / "t").string();
+    const auto CopyUnderTheLimit = [&] {
+        signal(SIGXFSZ, SIG_DFL);
+        rlimit Limit;
+        getrlimit(RLIMIT_FSIZE, &Limit);
+        Limit.rlim_cur = 100 * 1024;
+        setrlimit(RLIMIT_FSIZE, &Limit);
+        const int Error = ErrorOf([&] { CopyFileWithTimes(Source, Target, TCopyTarget::ctCreateNew, 0, {}); });
+        std::_Exit(Error == EFBIG && !fs::exists(Target) ? 0 : 1);
+    };
+    EXPECT_EXIT(CopyUnderTheLimit(), testing::ExitedWithCode(0), "");
 }
 
 TEST(FileSystem, RenamesAndIdentity)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace tavrolin;
 
 TEST(ProgressForm, CancelRequestsComeFromTheButtonEscapeAndClose)
@@ -63,4 +65,50 @@ TEST(ProgressForm, LayoutFollowsTheCountAndTheLabel)
     EXPECT_FALSE(NoLabel.Label1->isVisible());
     EXPECT_LT(NoLabel.height(), FullHeight);
     EXPECT_GE(NoLabel.AbortButton->geometry().bottom(), NoLabel.ProgressBar->geometry().bottom());
+}
+
+TEST(ProgressForm, DisablesItsOwnerInsteadOfBlockingIt)
+{
+    // A window blocked by a modal one never receives the window system's close request,
+    // so the owner is disabled instead and its close can still become a cancel.
+    QWidget Owner;
+    Owner.show();
+    int OwnerCloses = 0;
+    struct TCloseCounter : QObject {
+        int& Count;
+        explicit TCloseCounter(int& Count) : Count(Count) {}
+        bool eventFilter(QObject*, QEvent* Event) override
+        {
+            if (Event->type() == QEvent::Close) {
+                ++Count;
+                EXPECT_TRUE(RequestAbortOfRunningOperation());
+                Event->ignore();
+                return true;
+            }
+            return false;
+        }
+    } Counter(OwnerCloses);
+    Owner.installEventFilter(&Counter);
+    {
+        auto Outer = std::make_unique<TProgressForm>(&Owner);
+        Outer->StartProgress(4, true);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_FALSE(Owner.isEnabled());
+        EXPECT_TRUE(Outer->isEnabled());
+        EXPECT_TRUE(Outer->AbortButton->isEnabled());
+        {
+            // An operation started inside another leaves the owner to the outer one.
+            TProgressForm Inner(&Owner);
+            Inner.StartProgress(0, true);
+            EXPECT_TRUE(Inner.isEnabled());
+        }
+        EXPECT_FALSE(Owner.isEnabled());
+        EXPECT_FALSE(Outer->CheckAbort());
+        EXPECT_FALSE(Owner.close());
+        EXPECT_EQ(OwnerCloses, 1);
+        EXPECT_TRUE(Outer->CheckAbort());
+        EXPECT_TRUE(Owner.isVisible());
+    }
+    EXPECT_TRUE(Owner.isEnabled());
+    Owner.removeEventFilter(&Counter);
 }

@@ -16,9 +16,9 @@
 namespace tavrolin {
 namespace {
 
-void PressKey(QWidget& Widget, int Key)
+void PressKey(QWidget& Widget, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
 {
-    QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier);
+    QKeyEvent Press(QEvent::KeyPress, Key, Modifiers);
     QApplication::sendEvent(&Widget, &Press);
 }
 
@@ -211,6 +211,33 @@ TEST(ValueEdits, FloatSpinAndShift)
     EXPECT_EQ(Edit.Value(), 3);
     Edit.SpinUp();
     EXPECT_EQ(Edit.Value(), 6);
+}
+
+// The arrow keys step a real edit, by a tenth of the increment with Shift, also on the
+// keypad; the value starts at 5 with increment 1.
+TEST(ValueEdits, FloatArrowKeysWithShiftAndKeypad)
+{
+    struct TKeyCase {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        long double Value;
+    } const Cases[] = {
+        {Qt::Key_Up, Qt::NoModifier, 6},
+        {Qt::Key_Up, Qt::ShiftModifier, 5.1L},
+        {Qt::Key_Down, Qt::ShiftModifier, 4.9L},
+        {Qt::Key_Down, Qt::KeypadModifier, 4},
+        {Qt::Key_Up, Qt::ShiftModifier | Qt::KeypadModifier, 5.1L},
+    };
+    for (const TKeyCase& Case : Cases) {
+        TFloatEdit Edit;
+        Edit.SetSpinIncrement(1);
+        Edit.SetValue(5);
+        int Notifications = 0;
+        Edit.OnChangeValue = [&](TValueEdit&) { ++Notifications; };
+        PressKey(Edit, Case.Key, Case.Modifiers);
+        EXPECT_EQ(Edit.Value(), Case.Value) << Case.Key << " " << Case.Modifiers;
+        EXPECT_EQ(Notifications, 1);
+    }
 }
 
 struct TFloatTextCase {
