@@ -49,4 +49,20 @@ assert int(sys.argv[3], 16) == zlib.crc32(d) and int(sys.argv[4], 16) == zlib.ad
             "$file" "$file.z" "$("$tool" crc32 "$file")" "$("$tool" adler32 "$file")"
     done
     echo "whole-process round trips: ok"
+    # A failed run exits 1 with a message and leaves an existing OUT as it was.
+    good="$work/text.back"
+    head -c 1000 "$work/text.deflate" > "$work/cut.deflate"
+    for case in "inflate $work/cut.deflate" "inflate $work/text" "zlib-inflate $work/text.deflate"; do
+        set +e
+        "$tool" $case "$good" 2> "$work/error"
+        status=$?
+        set -e
+        [ "$status" = 1 ] && [ -s "$work/error" ] || { echo "$case: exit $status"; exit 1; }
+        cmp "$work/text" "$good" || { echo "$case damaged its output"; exit 1; }
+    done
+    if [ -w /dev/full ]; then
+        if "$tool" deflate "$work/text" /dev/full 2> /dev/null; then echo "a full disk went unnoticed"; exit 1; fi
+    fi
+    [ -z "$(find "$work" -name '*.partial-*')" ] || { echo "temporary files left behind"; exit 1; }
+    echo "failed runs keep their output: ok"
 fi

@@ -5,6 +5,8 @@ set -eu
 build=$1
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
+export LSAN_OPTIONS="suppressions=$here/lsan.supp"
+export QT_QPA_PLATFORM=offscreen
 for program in "$build"/fuzz/fuzz_*; do
     [ -x "$program" ] || continue
     name=$(basename "$program" | sed 's/^fuzz_//')

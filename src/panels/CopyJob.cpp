@@ -57,6 +57,12 @@ void TreatLinksAsFiles(TOperationRequest& Request)
     }
 }
 
+// One folder by name or by identity (a link or a bind mount leading to the same place).
+bool SameFolder(const std::string& A, const std::string& B)
+{
+    return A == B || (!A.empty() && !B.empty() && IsSameFile(A, B));
+}
+
 std::string SpecialFileText(const std::string& Path)
 {
     return "\"" + Path + "\" is a device, pipe or socket and was skipped";
@@ -191,8 +197,8 @@ void TCopyJob::RunCopy()
         const std::string Source = SourcePathOf(Item);
         if (Item.IsDirectory) {
             CheckNotInsideItself(Source, Request.DestinationDirectory);
-            if (!Request.SourceDirectory.empty() && Request.SourceDirectory == Request.DestinationDirectory &&
-                Request.NameMask.empty())
+            if (!Request.SourceDirectory.empty() && Request.NameMask.empty() &&
+                SameFolder(Request.SourceDirectory, Request.DestinationDirectory))
                 throw Exception("Source and destination directory is the same");
             SingleFile = false;
         }
@@ -206,8 +212,8 @@ void TCopyJob::RunCopy()
 
 void TCopyJob::RunMove()
 {
-    if (!Request.SourceDirectory.empty() && Request.SourceDirectory == Request.DestinationDirectory &&
-        Request.NameMask.empty())
+    if (!Request.SourceDirectory.empty() && Request.NameMask.empty() &&
+        SameFolder(Request.SourceDirectory, Request.DestinationDirectory))
         throw Exception("Source and destination directory is the same");
     Gate.Window().SetMaximum(std::int64_t(Request.Items.size()));
     SingleFile = Request.Items.size() == 1 && !Request.Items[0].IsDirectory;
@@ -218,7 +224,7 @@ void TCopyJob::RunMove()
         const std::string Source = SourcePathOf(Item);
         if (Item.IsDirectory) {
             CheckNotInsideItself(Source, Request.DestinationDirectory);
-            if (!Request.SourceDirectory.empty() && Request.SourceDirectory == Request.DestinationDirectory)
+            if (!Request.SourceDirectory.empty() && SameFolder(Request.SourceDirectory, Request.DestinationDirectory))
                 throw Exception("Source and destination directory is the same");
         }
         const std::string Target = TargetPathOf(Item, MaskCounter);

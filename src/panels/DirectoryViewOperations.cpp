@@ -15,6 +15,7 @@
 
 #include <QLabel>
 
+#include <cerrno>
 #include <ctime>
 
 namespace tavrolin {
@@ -43,8 +44,13 @@ class TTemporaryMark {
 public:
     explicit TTemporaryMark(TDirectoryFrame& Panel) : Panel(Panel)
     {
-        if (!Panel.MarkedItems().empty())
+        const std::vector<TPanelItem> Marked = Panel.MarkedItems();
+        if (!Marked.empty()) {
+            // Checked rows may lie far from the focus: the first of them comes into view.
+            if (Panel.FileListView->CheckBoxes() && !Panel.IsRowMarked(Panel.FileListView->FocusedIndex()))
+                Panel.FileListView->FocusRow(Panel.FileListView->Model().RowByName(Marked.front().Name, false), false);
             return;
+        }
         TPanelItem Focused;
         if (!Panel.FocusedItem(Focused) || Focused.Kind == ekParent)
             return;
@@ -222,12 +228,12 @@ void TDirectoryFrame::DeleteItems(bool Recycle)
         return;
     if (InContainer() && (!Archive || !Archive->Can(caDelete)))
         return;
+    TPanelItem Focused;
+    const std::string FocusedName = FocusedItem(Focused) ? Focused.Name : std::string();
     TTemporaryMark Mark(*this);
     const std::vector<TPanelItem> Items = MarkedItems();
     if (Items.empty())
         return;
-    TPanelItem Focused;
-    const std::string FocusedName = FocusedItem(Focused) ? Focused.Name : std::string();
     TDialogQuestions Questions;
     TOperationOutcome Outcome;
     LabelUpdates = false;
@@ -366,6 +372,10 @@ void TDirectoryFrame::FileListViewEdited(TFileEntry* Entry, const QString& NewNa
         const std::string Inside = WithSlash(Container().InsidePath);
         Renamed = Archive && Archive->Can(caRename) && Archive->RenameEntry(Inside + OldName, Inside + NewText);
         ErrorText = Archive ? Archive->ErrorText : std::string();
+    } else if (NewText.find_first_of(std::string("/\0", 2)) != std::string::npos || NewText == "." ||
+               NewText == "..") {
+        // A new name, not a path: a slash would move the file elsewhere.
+        ErrorText = SystemErrorText(EINVAL);
     } else {
         const std::string From = WithSlash(Directory()) + OldName;
         const std::string To = WithSlash(Directory()) + NewText;

@@ -98,11 +98,16 @@ void TDeflateStream::Flush()
 
 void TDeflateStream::Finish()
 {
+    FinishDeflate();
+    Inner->Finish();
+}
+
+void TDeflateStream::FinishDeflate()
+{
     if (Compressor && !Finished) {
         Finished = true;
         Compressor->Finish();
     }
-    Inner->Finish();
 }
 
 void TDeflateStream::SetBlockType(TDeflateBlockType Type)

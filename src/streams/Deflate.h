@@ -44,7 +44,11 @@ public:
     void SetStrict(bool Value) override { IsStrict = Value; }
     // Compresses everything pending and ends the current block.
     void Flush() override;
+    // FinishDeflate, then Finish of the chain below.
     void Finish() override;
+    // Writes the final block and pads to a byte boundary without finishing the chain
+    // below, for framings that write a trailer after the Deflate data.
+    void FinishDeflate();
     // Changing the type ends the current block first.
     void SetBlockType(TDeflateBlockType Type);
 

@@ -160,6 +160,18 @@ TInflater::TStatus TInflater::Decode()
         return isOutput;
     if (State == bsDone)
         return isEnd;
+    if (State == bsCorrupt)
+        Corrupt();
+    try {
+        return DecodeBlocks();
+    } catch (const EDeflateError&) {
+        State = bsCorrupt;
+        throw;
+    }
+}
+
+TInflater::TStatus TInflater::DecodeBlocks()
+{
     if (WritePos > HistorySize + ChunkSize / 2)
         SlideWindow();
     const size_t Start = WritePos;
@@ -187,6 +199,7 @@ TInflater::TStatus TInflater::Decode()
             break;
         }
         case bsDone:
+        case bsCorrupt:
             return Stopped(isEnd);
         }
     }

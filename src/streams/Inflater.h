@@ -25,7 +25,8 @@ public:
         isEnd,        // the final block has ended and all its output was taken
         isNeedInput,  // the input ended before the next item (truncated, or more to come)
     };
-    // Decodes when no output is waiting. Raises EDeflateError for corrupt data.
+    // Decodes when no output is waiting. Raises EDeflateError for corrupt data, and again
+    // on every later call: nothing behind the damage is ever decoded.
     TStatus Decode();
 
     size_t Pending() const { return WritePos - ReadPos; }
@@ -43,7 +44,7 @@ public:
     static constexpr size_t PrecodeTableSize = 128;
 
 private:
-    enum TBlockState { bsHeader, bsStored, bsHuffman, bsDone };
+    enum TBlockState { bsHeader, bsStored, bsHuffman, bsDone, bsCorrupt };
     enum TItemResult { irContinue, irBlockEnd, irNeedInput, irOutputFull };
 
     // A saved bit position: the byte offset of the first whole byte in the bit buffer and
@@ -58,6 +59,7 @@ private:
     bool Take(unsigned Count, uint32_t& Value, TBitMark& Saved);
 
     void SlideWindow();
+    TStatus DecodeBlocks();
     bool ReadBlockHeader();
     bool ReadDynamicHeader(TBitMark& Saved);
     void UseFixedTables();

@@ -123,7 +123,8 @@ void TZlibStream::Finish()
 {
     if (IsWritable && !Finished) {
         Finished = true;
-        Deflate->Finish();
+        // The chain below is finished after the trailer, not before it.
+        Deflate->FinishDeflate();
         const uint32_t Value = AdlerChecksum(Adler);
         const uint8_t Trailer[4] = {uint8_t(Value >> 24), uint8_t(Value >> 16), uint8_t(Value >> 8), uint8_t(Value)};
         if (Inner->Write(Trailer, 4) < 4)

@@ -258,13 +258,23 @@ TEST(CopyJob, DirectoryIntoItselfAndSameFolderAreRefused)
     Request.DestinationDirectory = Slash(F.Dir / "way-in");
     EXPECT_THROW(RunLocalTransfer(TCopyJob::jkCopy, Request, Answers, Progress, Mode), Exception);
 
-    Request.DestinationDirectory = Request.SourceDirectory;
-    try {
-        RunLocalTransfer(TCopyJob::jkCopy, Request, Answers, Progress, Mode);
-        ADD_FAILURE();
-    } catch (const Exception& Error) {
-        EXPECT_EQ(Error.Message(), "Source and destination directory is the same");
+    // The same folder by name, and by a link that leads back to it: a move onto itself
+    // would otherwise remove the empty folders it cannot move.
+    F.Dir.MakeDir("src/sub/empty");
+    fs::create_directory_symlink(F.Source, F.Dir / "way-back");
+    for (const std::string& Destination : {Request.SourceDirectory, Slash(F.Dir / "way-back")}) {
+        Request.DestinationDirectory = Destination;
+        for (TCopyJob::TJobKind Kind : {TCopyJob::jkCopy, TCopyJob::jkMove}) {
+            try {
+                RunLocalTransfer(Kind, Request, Answers, Progress, Mode);
+                ADD_FAILURE() << Destination;
+            } catch (const Exception& Error) {
+                EXPECT_EQ(Error.Message(), "Source and destination directory is the same") << Destination;
+            }
+        }
     }
+    EXPECT_TRUE(fs::is_directory(F.Source / "sub" / "empty"));
+    EXPECT_TRUE(Answers.Questions.empty());
 }
 
 TEST(CopyJob, LargeFileGoesInBlocksAndCancelKeepsTheOldTarget)

@@ -109,6 +109,28 @@ TEST(DirectoryViewOperations, RenameInPlaceNeverReplacesUnasked)
     EXPECT_EQ(Frame.FileListView->Model().Count(), RowsBefore - 1);
 }
 
+TEST(DirectoryViewOperations, RenameRefusesNamesThatAreNotNames)
+{
+    TTempDir Dir;
+    Dir.WriteFile("a.txt", "a");
+    Dir.MakeDir("sub");
+    TDirectoryFrame Frame;
+    Frame.OpenPath(Dir.Path().string());
+    TFileEntry* Entry = Frame.FileListView->Model().Entry(RowOf(Frame, "a.txt"));
+    ASSERT_NE(Entry, nullptr);
+    for (const QString& Name : {QStringLiteral("sub/x.txt"), QStringLiteral(".."), QString::fromUtf8("b\0c", 3)}) {
+        TUser User{{"", "OK"}};
+        Frame.FileListViewEdited(Entry, Name);
+        EXPECT_EQ(User.Left(), 0u) << Name.toStdString();
+        ASSERT_FALSE(User.Messages.empty());
+        EXPECT_TRUE(User.Messages[0].startsWith("Unable to rename \"a.txt\".")) << User.Messages[0].toStdString();
+        EXPECT_EQ(TTempDir::ReadFile(Dir / "a.txt"), "a");
+        EXPECT_EQ(Entry->Name, "a.txt");
+    }
+    EXPECT_FALSE(fs::exists(Dir / "sub" / "x.txt"));
+    EXPECT_FALSE(fs::exists(Dir / "b"));
+}
+
 TEST(DirectoryViewOperations, RenamedRowTakesItsPlaceAndKeepsTheFocus)
 {
     TTempDir Dir;
@@ -205,6 +227,33 @@ TEST(DirectoryViewOperations, DeleteOfTheFocusedRowLeavesNothingMarked)
     EXPECT_FALSE(fs::exists(Dir / "one.txt"));
     EXPECT_LT(RowOf(Frame, "one.txt"), 0);
     EXPECT_EQ(Frame.SelectedCount(), 0);
+}
+
+TEST(DirectoryViewOperations, CheckedRowsComeIntoViewAndDeleteGivesTheFocusBack)
+{
+    TTempDir Dir;
+    for (const char* Name : {"src/a.txt", "src/b.txt", "src/c.txt"})
+        Dir.WriteFile(Name, "x");
+    Dir.MakeDir("dst");
+    TDirectoryFrame Frame;
+    Frame.SetCheckBoxes(true);
+    Frame.OpenPath((Dir / "src").string(), "a.txt");
+    Frame.SetRowMarked(RowOf(Frame, "b.txt"), true);
+    {
+        TUser User{{"../dst", "OK"}};
+        Frame.CopyItems("proposal", false);
+        EXPECT_EQ(User.Left(), 0u);
+    }
+    EXPECT_TRUE(fs::exists(Dir / "dst" / "b.txt"));
+    EXPECT_EQ(Frame.FileListView->FocusedEntry()->Name, "b.txt");
+
+    Frame.FileListView->FocusRow(RowOf(Frame, "a.txt"), false);
+    Frame.SetRowMarked(RowOf(Frame, "c.txt"), true);
+    TUser Confirms{{"", "Yes"}};
+    Frame.DeleteItems(false);
+    EXPECT_EQ(Confirms.Left(), 0u);
+    EXPECT_FALSE(fs::exists(Dir / "src" / "c.txt"));
+    EXPECT_EQ(Frame.FileListView->FocusedEntry()->Name, "a.txt");
 }
 
 TEST(DirectoryViewOperations, CopyAsksForTheDestinationAndUnmarksCopiedRows)

@@ -136,6 +136,51 @@ TEST(InflateErrors, MalformedStreamsAgreeWithZlib)
     }
 }
 
+TEST(InflateErrors, DamageStaysReportedOnLaterReads)
+{
+    // Literals after the damage must never come out, however often the caller reads on.
+    // The blocks are short, so that they are decoded item by item near the input's end.
+    std::vector<std::pair<uint32_t, unsigned>> After;
+    for (char Letter : std::string("zz"))
+        After.push_back(FixedLiteral(uint8_t(Letter)));
+    After.push_back(FixedLiteral(256));
+    auto Block = [&](std::vector<std::pair<uint32_t, unsigned>> Fields) {
+        Fields.insert(Fields.begin(), {{1, 1}, {1, 2}});
+        Fields.insert(Fields.end(), After.begin(), After.end());
+        return PackBits(Fields);
+    };
+    const struct {
+        const char* Name;
+        std::string Data;
+    } Cases[] = {
+        {"distance before the start", Block({FixedLiteral('a'), FixedLiteral(257), FixedDistance(3)})},
+        {"distance symbol 30", Block({FixedLiteral('a'), FixedLiteral(257), FixedDistance(30)})},
+        {"literal symbol 287", Block({FixedLiteral('a'), FixedLiteral(287)})},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TMemStream Memory;
+        Memory.Write(Case.Data.data(), int64_t(Case.Data.size()));
+        Memory.Seek(0);
+        TDeflateStream Inflate(&Memory, dmDecompress);
+        Inflate.SetStrict(false);
+        std::string Output;
+        int Failures = 0;
+        for (int Attempt = 0; Attempt < 4; ++Attempt) {
+            char Buffer[64];
+            try {
+                Output.append(Buffer, size_t(Inflate.Read(Buffer, sizeof Buffer)));
+            } catch (const EDeflateError&) {
+                ++Failures;
+            }
+        }
+        EXPECT_EQ(Failures, 4);
+        EXPECT_EQ(Output.find("zz"), std::string::npos);
+        EXPECT_THROW(Inflate.Available(), EDeflateError);
+        EXPECT_FALSE(Inflate.FinalBlockDone());
+    }
+}
+
 TEST(InflateErrors, ShortInputWaitsForMoreWhenNotStrict)
 {
     const std::string Data = SampleText(150000) + SampleRows(150000);

@@ -112,3 +112,19 @@ TEST(ProgressForm, DisablesItsOwnerInsteadOfBlockingIt)
     EXPECT_TRUE(Owner.isEnabled());
     Owner.removeEventFilter(&Counter);
 }
+
+TEST(ProgressForm, QuestionsDuringTheOperationStayUsable)
+{
+    // The user may click the disabled main window meanwhile; a box it then owns must
+    // still take answers.
+    QWidget* SavedMain = ApplicationMainForm();
+    QWidget Owner;
+    Owner.show();
+    SetApplicationMainForm(&Owner);
+    TProgressForm Form(&Owner);
+    Form.StartProgress(2, true);
+    QApplication::setActiveWindow(&Owner);
+    TStyleForm Question;
+    EXPECT_TRUE(Question.isEnabled());
+    SetApplicationMainForm(SavedMain);
+}
