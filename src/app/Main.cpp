@@ -4,6 +4,7 @@
 #include "app/KeyboardReference.h"
 #include "app/MainMenu.h"
 #include "app/WindowPlacement.h"
+#include "imaging/LoaderUtils.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Folders.h"
 #include "ui/EventUtils.h"
@@ -166,8 +167,10 @@ TMainForm::~TMainForm()
     qApp->removeEventFilter(this);
     if (Shown)
         SaveSettings();
-    if (!TempFolder.isEmpty())
+    if (!TempFolder.isEmpty()) {
+        SetLoaderTempFolder({});
         RemoveFolderTree(TempFolder.toStdString());
+    }
 }
 
 void TMainForm::BuildLayout()
@@ -313,6 +316,8 @@ void TMainForm::FirstShow()
 {
     try {
         TempFolder = QString::fromStdString(CreateTempFolder());
+        // Loaders that need a file on disk make it in this copy's private folder too.
+        SetLoaderTempFolder(TempFolder.toStdString());
     } catch (const Exception& Error) {
         MessageDialog(QString::fromUtf8(Error.what()), mtError, mbOKOnly);
     }

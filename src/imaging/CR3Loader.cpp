@@ -55,6 +55,11 @@ void TCR3Loader::Load(TSeekableStream& Stream, TLinearBitmap& Image)
     const std::uint64_t FileSize = std::uint64_t(Stream.Size());
     const int MaxW = JPEGLoader().MaxDecodeWidth, MaxH = JPEGLoader().MaxDecodeHeight;
     int Orientation = 0;
+    // Bytes copied for embedded images that did not decode. Each marker found costs a copy
+    // of up to the rest of the file, so a file full of false markers would take time
+    // quadratic in its size; past this budget the search gives up.
+    const std::uint64_t FailedBudget = std::max<std::uint64_t>(4 * FileSize, MaxEmbeddedBytes / 4);
+    std::uint64_t FailedBytes = 0;
 
     // Decodes the JPEG stream at Offset (at most Limit bytes); false when the decoder
     // rejects it as no JPEG.
@@ -66,6 +71,9 @@ void TCR3Loader::Load(TSeekableStream& Stream, TLinearBitmap& Image)
             Image.LoadFromStream(Jpeg, "JPG");
         } catch (const EInvalidJPEG&) {
             Image.Dispose();
+            FailedBytes += Data.size();
+            if (FailedBytes > FailedBudget)
+                throw Exception("Error in bitmap data");
             return false;
         }
         ApplyOrientation(Image, Orientation);

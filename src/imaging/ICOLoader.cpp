@@ -15,6 +15,10 @@ const char* const DataErrorText = "Error in bitmap data";
 [[noreturn]] void Fail(const char* Message) { throw ELinearBitmap(Message); }
 
 constexpr std::uint8_t PNGSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+// Pixels the images of one file may hold together. Directory entries can all point at the
+// same image data, so a small file could otherwise stand for gigabytes of icons; real
+// files hold a few dozen images of at most 256 x 256.
+constexpr std::int64_t MaxIconListPixels = 64ll * 1024 * 1024;
 
 TIconImage IconFromPNG(const std::uint8_t* Data, std::size_t Size)
 {
@@ -154,6 +158,7 @@ TIconList TICOLoader::ReadIconList(const std::uint8_t* Data, std::size_t Size)
     List.Type = In.Le16(DataErrorText);
     const unsigned Count = In.Le16(DataErrorText);
     std::string FirstError;
+    std::int64_t TotalPixels = 0;
     for (unsigned I = 0; I < Count; ++I) {
         try {
             In.Seek(6 + 16 * std::size_t(I), DataErrorText);
@@ -175,6 +180,9 @@ TIconList TICOLoader::ReadIconList(const std::uint8_t* Data, std::size_t Size)
                 if (!IconFromBitmap(Image, Width, Height, Icon))
                     continue;
             }
+            TotalPixels += std::int64_t(Icon.Width) * Icon.Height;
+            if (!List.Images.empty() && TotalPixels > MaxIconListPixels)
+                break;
             Icon.HotSpotX = std::uint16_t(Entry[4] | Entry[5] << 8);
             Icon.HotSpotY = std::uint16_t(Entry[6] | Entry[7] << 8);
             List.Images.push_back(std::move(Icon));

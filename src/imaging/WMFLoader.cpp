@@ -78,10 +78,14 @@ void TWMFLoader::ReadMetafile(const std::uint8_t* Data, std::size_t Size, TLinea
     // colours in the order they first appear.
     TLinearBitmap Indexed;
     if (IndexColors(Result, Indexed)) {
-        if (Result.IsGrayscale())
-            ConvertToGrayscale(Result, 1);
-        else
-            Result.TakeOver(Indexed);
+        if (Result.IsGrayscale()) {
+            // Blue, green and red are equal, so the plain gray average is any of them.
+            const std::int64_t Count = std::int64_t(Result.Width()) * Result.Height();
+            for (std::int64_t I = 0; I < Count; ++I)
+                Indexed.Pixels()[I] = Result.Pixels()[3 * I];
+            Indexed.SetPalette(GrayPalette());
+        }
+        Result.TakeOver(Indexed);
     }
     Image.TakeOver(Result);
 }

@@ -270,6 +270,23 @@ std::vector<TCopyJob::TChild> TCopyJob::ChildrenOf(const std::string& Source, co
     return Children;
 }
 
+bool TCopyJob::TransferChildren(const std::vector<TChild>& Children, TJobKind Way)
+{
+    bool Result = true;
+    for (const TChild& Child : Children) {
+        if (Child.Special) {
+            Fail(SpecialFileText(Child.Source));
+            Result = false;
+            continue;
+        }
+        const bool Done = Way == jkCopy ? CopyEntry(Child.Source, Child.Target, Child.IsDirectory, Child.Size)
+                                        : MoveEntry(Child.Source, Child.Target, Child.IsDirectory);
+        if (!Done)
+            Result = false;
+    }
+    return Result;
+}
+
 bool TCopyJob::CopyEntry(const std::string& Source, const std::string& Target, bool IsDirectory, std::uint64_t Size)
 {
     Gate.Step(Source, Kind == jkCopy ? std::int64_t(BytesProcessed / 1024) + ItemsDone : ItemsDone);
@@ -300,16 +317,7 @@ bool TCopyJob::CopyDirectory(const std::string& Source, const std::string& Targe
         Fail(Error.Message());
         return false;
     }
-    bool Result = true;
-    for (const TChild& Child : Children) {
-        if (Child.Special) {
-            Fail(SpecialFileText(Child.Source));
-            Result = false;
-            continue;
-        }
-        if (!CopyEntry(Child.Source, Child.Target, Child.IsDirectory, Child.Size))
-            Result = false;
-    }
+    bool Result = TransferChildren(Children, jkCopy);
     if (Created) {
         try {
             SetFolderModeAndTime(Target, SourceStatus);
@@ -399,16 +407,7 @@ bool TCopyJob::MoveDirectory(const std::string& Source, const std::string& Targe
         Fail(Error.Message());
         return false;
     }
-    bool Result = true;
-    for (const TChild& Child : Children) {
-        if (Child.Special) {
-            Fail(SpecialFileText(Child.Source));
-            Result = false;
-            continue;
-        }
-        if (!MoveEntry(Child.Source, Child.Target, Child.IsDirectory))
-            Result = false;
-    }
+    bool Result = TransferChildren(Children, jkMove);
     try {
         if (Created)
             SetFolderModeAndTime(Target, SourceStatus);

@@ -120,6 +120,9 @@ private:
         std::uint64_t Size;
     };
     std::vector<TChild> ChildrenOf(const std::string& Source, const std::string& Target);
+    // Copies or moves each child through CopyEntry or MoveEntry; special files fail on
+    // their own. False when any child failed.
+    bool TransferChildren(const std::vector<TChild>& Children, TJobKind Way);
 
     void Fail(const std::string& ErrorText);
     void UpdateMainBar();

@@ -99,16 +99,39 @@ TOperationRequest RequestOf(const std::vector<TPanelItem>& Items, const std::str
     return Request;
 }
 
-// The destination prompt; false when the user cancelled or left it empty.
-bool AskDestination(const char* Verb, std::size_t Count, const std::string& Proposal, std::string& Answer)
+// The destination prompt of a copy or a move, parsed against the panel's folder (the
+// working folder inside a container); false when the user cancelled or left it empty.
+bool AskDestination(const TDirectoryFrame& Panel, const char* Verb, std::size_t Count, const std::string& Proposal,
+                    bool ItemsCarryFullPaths, TDestination& Target)
 {
     QString Text = FromUtf8(Proposal);
     const QString Caption =
         QStringLiteral("%1 %2 item%3").arg(QString::fromLatin1(Verb)).arg(Count).arg(PluralSuffix(std::int64_t(Count)));
     if (!InputQueryDialog(Caption, QStringLiteral("Destination:"), Text, {}, false, 260) || Text.isEmpty())
         return false;
-    Answer = Utf8(Text);
+    const std::string Base = Panel.InContainer() ? CurrentDirectory() : Panel.Directory();
+    Target = ParseDestination(Utf8(Text), Base, ItemsCarryFullPaths);
     return true;
+}
+
+// Takes the rows the operation finished off the list, from the last up.
+void RemoveSucceededRows(TFileListView& List, const std::vector<TPanelItem>& Items, const std::vector<bool>& Succeeded)
+{
+    for (std::size_t Index = Items.size(); Index-- > 0;) {
+        const int Row = List.Model().RowByName(Items[Index].Name, false);
+        if (Succeeded[Index] && Row >= 0)
+            List.Model().RemoveRow(Row);
+    }
+}
+
+// Puts the speed of a finished copy behind the selection text.
+void ShowSpeedSummary(TDirectoryFrame& Panel, std::uint64_t Bytes, std::int64_t ElapsedMs)
+{
+    const std::string Summary = SpeedSummary(Bytes, ElapsedMs);
+    if (Summary.empty())
+        return;
+    QLabel& Label = *Panel.SelectionLabel;
+    Label.setText(Panel.SelectedCount() > 0 ? Label.text() + " | " + FromUtf8(Summary) : FromUtf8(Summary));
 }
 
 std::uint32_t DosTimeNow()
@@ -129,11 +152,9 @@ void TDirectoryFrame::CopyItems(const std::string& Destination, bool ItemsCarryF
     const std::vector<TPanelItem> Items = MarkedItems();
     if (Items.empty())
         return;
-    std::string Answer;
-    if (!AskDestination("Copy", Items.size(), Destination, Answer))
+    TDestination Target;
+    if (!AskDestination(*this, "Copy", Items.size(), Destination, ItemsCarryFullPaths, Target))
         return;
-    const std::string Base = InContainer() ? CurrentDirectory() : Directory();
-    const TDestination Target = ParseDestination(Answer, Base, ItemsCarryFullPaths);
 
     TDialogQuestions Questions;
     LabelUpdates = false;
@@ -165,13 +186,11 @@ void TDirectoryFrame::CopyItems(const std::string& Destination, bool ItemsCarryF
         if (Outcome.Succeeded[Index] && Row >= 0)
             SetRowMarked(Row, false);
     }
-    const std::string Summary = KnownSize ? SpeedSummary(Outcome.BytesCopied, Outcome.ElapsedMs) : std::string();
     LabelUpdates = true;
     RecountSelection();
     UpdateSelectionLabel();
-    if (!Summary.empty())
-        SelectionLabel->setText(MarkedCount > 0 ? SelectionLabel->text() + " | " + FromUtf8(Summary)
-                                                : FromUtf8(Summary));
+    if (KnownSize)
+        ShowSpeedSummary(*this, Outcome.BytesCopied, Outcome.ElapsedMs);
 }
 
 void TDirectoryFrame::MoveItems(const std::string& Destination, bool ItemsCarryFullPaths)
@@ -184,11 +203,9 @@ void TDirectoryFrame::MoveItems(const std::string& Destination, bool ItemsCarryF
     const std::vector<TPanelItem> Items = MarkedItems();
     if (Items.empty())
         return;
-    std::string Answer;
-    if (!AskDestination("Move", Items.size(), Destination, Answer))
+    TDestination Target;
+    if (!AskDestination(*this, "Move", Items.size(), Destination, ItemsCarryFullPaths, Target))
         return;
-    const std::string Base = InContainer() ? CurrentDirectory() : Directory();
-    const TDestination Target = ParseDestination(Answer, Base, ItemsCarryFullPaths);
 
     TDialogQuestions Questions;
     TOperationOutcome Outcome;
@@ -211,11 +228,7 @@ void TDirectoryFrame::MoveItems(const std::string& Destination, bool ItemsCarryF
             Outcome = RunLocalTransfer(TCopyJob::jkMove, Request, Questions, Window.Reporter, MoveAnswers);
         }
     }
-    for (std::size_t Index = Items.size(); Index-- > 0;) {
-        const int Row = FileListView->Model().RowByName(Items[Index].Name, false);
-        if (Outcome.Succeeded[Index] && Row >= 0)
-            FileListView->Model().RemoveRow(Row);
-    }
+    RemoveSucceededRows(*FileListView, Items, Outcome.Succeeded);
     if (Outcome.MaskedNames && !InContainer())
         RefreshEntries();
     RecountSelection();
@@ -269,11 +282,7 @@ void TDirectoryFrame::DeleteItems(bool Recycle)
             Outcome = RunDelete(RequestOf(Items, Directory(), false), Recycle, Questions, Window.Reporter);
         }
     }
-    for (std::size_t Index = Items.size(); Index-- > 0;) {
-        const int Row = FileListView->Model().RowByName(Items[Index].Name, false);
-        if (Outcome.Succeeded[Index] && Row >= 0)
-            FileListView->Model().RemoveRow(Row);
-    }
+    RemoveSucceededRows(*FileListView, Items, Outcome.Succeeded);
     const int FocusRow = FocusedName.empty() ? -1 : FileListView->Model().RowByName(FocusedName, false);
     if (FocusRow >= 0)
         FileListView->FocusRow(FocusRow, !FileListView->CheckBoxes());
@@ -318,10 +327,8 @@ void TDirectoryFrame::CopyIntoContainer(TArchiveWrapper& Target, const std::stri
     }
     RecountSelection();
     UpdateSelectionLabel();
-    const std::string Summary = Outcome.KnownSize ? SpeedSummary(Outcome.BytesCopied, Outcome.ElapsedMs) : "";
-    if (!Summary.empty())
-        SelectionLabel->setText(MarkedCount > 0 ? SelectionLabel->text() + " | " + FromUtf8(Summary)
-                                                : FromUtf8(Summary));
+    if (Outcome.KnownSize)
+        ShowSpeedSummary(*this, Outcome.BytesCopied, Outcome.ElapsedMs);
 }
 
 void TDirectoryFrame::MakeDirectory()

@@ -1,6 +1,7 @@
 #include "panels/DirectoryViewUtils.h"
 
 #include "panels/ColumnTexts.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 
@@ -52,27 +53,11 @@ std::string ParentPath(std::string_view Path)
 
 std::string ExpandPath(std::string_view Text, std::string_view Base)
 {
-    std::string Whole = !Text.empty() && IsPathDelimiter(Text[0]) ? std::string(Text)
-                                                                  : AddTrailingDelimiter(Base) + std::string(Text);
-    std::vector<std::string> Parts;
-    size_t Start = 0;
-    while (Start <= Whole.size()) {
-        size_t End = Whole.find_first_of("/\\", Start);
-        if (End == std::string::npos)
-            End = Whole.size();
-        std::string Part = Whole.substr(Start, End - Start);
-        if (Part == "..") {
-            if (!Parts.empty())
-                Parts.pop_back();
-        } else if (!Part.empty() && Part != ".") {
-            Parts.push_back(std::move(Part));
-        }
-        Start = End + 1;
-    }
-    std::string Result;
-    for (const std::string& Part : Parts)
-        Result += "/" + Part;
-    return Result.empty() ? "/" : Result;
+    // The panel also takes "\" as a separator; the resolving itself is the file system's.
+    std::string Path(Text), Folder(Base);
+    std::replace(Path.begin(), Path.end(), '\\', '/');
+    std::replace(Folder.begin(), Folder.end(), '\\', '/');
+    return AbsolutePath(Path, Folder);
 }
 
 bool MatchesWildcard(std::string_view Text, std::string_view Pattern)

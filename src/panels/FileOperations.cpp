@@ -21,6 +21,18 @@ void ReportFailures(TOperationQuestions& Questions, const TOperationOutcome& Out
         Questions.Inform(TReportKind::rkInformation, FailureReport(Outcome.Failures, Verb, Outcome.LastErrorText));
 }
 
+// Adds what one accepted entry brought: the bytes the container confirmed, else the
+// listed size of a file; a folder without confirmed bytes leaves the total unknown.
+void CountTransferred(TContainerOutcome& Outcome, std::int64_t ConfirmedBytes, const TOperationItem& Item)
+{
+    if (ConfirmedBytes >= 0)
+        Outcome.BytesCopied += std::uint64_t(ConfirmedBytes);
+    else if (!Item.IsDirectory)
+        Outcome.BytesCopied += Item.Size;
+    else
+        Outcome.KnownSize = false;
+}
+
 }  // namespace
 
 TDestination ParseDestination(const std::string& Text, const std::string& BaseDirectory, bool ItemsCarryFullPaths)
@@ -159,12 +171,7 @@ TContainerOutcome TransferOutOfContainer(TArchiveWrapper& Container, bool Move, 
             if (!Accepted)
                 continue;
             Outcome.Succeeded[Index] = true;
-            if (Confirmation.ConfirmedBytes >= 0)
-                Outcome.BytesCopied += std::uint64_t(Confirmation.ConfirmedBytes);
-            else if (!Item.IsDirectory)
-                Outcome.BytesCopied += Item.Size;
-            else
-                Outcome.KnownSize = false;
+            CountTransferred(Outcome, Confirmation.ConfirmedBytes, Item);
         }
         Progress.SetPosition(0);
         Progress.SetLabel("");
@@ -174,9 +181,7 @@ TContainerOutcome TransferOutOfContainer(TArchiveWrapper& Container, bool Move, 
     }
     Outcome.ElapsedMs = Stopwatch.StopStopwatch();
     Mode = Policy.Mode;
-    if (Outcome.Failures > 0)
-        Questions.Inform(TReportKind::rkInformation,
-                         FailureReport(Outcome.Failures, Move ? "moved" : "copied", Outcome.LastErrorText));
+    ReportFailures(Questions, Outcome, Move ? "moved" : "copied");
     return Outcome;
 }
 
@@ -211,12 +216,7 @@ TContainerOutcome TransferIntoContainer(TArchiveWrapper& Container, const std::s
                                     Item.IsDirectory ? ckDirectory : ckFile))
                 continue;
             Outcome.Succeeded[Index] = true;
-            if (Confirmation.ConfirmedBytes >= 0)
-                Outcome.BytesCopied += std::uint64_t(Confirmation.ConfirmedBytes);
-            else if (!Item.IsDirectory)
-                Outcome.BytesCopied += Item.Size;
-            else
-                Outcome.KnownSize = false;
+            CountTransferred(Outcome, Confirmation.ConfirmedBytes, Item);
             if (Move)
                 MovedPaths.push_back(Local);
         }

@@ -1,6 +1,7 @@
 #include "streams/StreamClass.h"
 
 #include "streams/BufStream.h"
+#include "streams/ReplacingFile.h"
 
 #include <memory>
 
@@ -25,9 +26,9 @@ void TStreamClass::ReadFromStream(TBaseStream& Stream)
 
 void TStreamClass::SaveToFile(const std::string& FileName)
 {
-    std::unique_ptr<TBaseStream, TChainDeleter> Stream(OpenBufferedFile(FileName, true));
-    SaveToStream(*Stream);
-    Stream->Finish();
+    TReplacingFile File(FileName);
+    SaveToStream(File.Stream());
+    File.Commit();
 }
 
 void TStreamClass::LoadFromFile(const std::string& FileName)

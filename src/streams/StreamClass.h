@@ -15,7 +15,8 @@ public:
     virtual void LoadFromStream(TBaseStream& Stream);
     // Calls LoadFromStream.
     virtual void ReadFromStream(TBaseStream& Stream);
-    // Through OpenBufferedFile; the file is finished (flushed) before it is closed.
+    // Through a 64 KiB write buffer into a new file that replaces FileName only when
+    // SaveToStream and the writing succeeded (TReplacingFile).
     virtual void SaveToFile(const std::string& FileName);
     virtual void LoadFromFile(const std::string& FileName);
 };

@@ -1,5 +1,7 @@
 #include "streams/ZlibStream.h"
 
+#include <algorithm>
+
 namespace tavrolin {
 
 namespace {
@@ -46,27 +48,33 @@ int64_t TZlibStream::Write(const void* Buffer, int64_t Count)
     return Put;
 }
 
-void TZlibStream::ReadHeader()
+bool TZlibStream::ReadHeader()
 {
-    uint8_t Bytes[2];
     const bool WasStrict = Inner->Strict();
     Inner->SetStrict(false);
     int64_t Got;
     try {
-        Got = Inner->Read(Bytes, 2);
+        Got = Inner->Read(HeaderBytes + HeaderCount, 2 - HeaderCount);
     } catch (...) {
         Inner->SetStrict(WasStrict);
         throw;
     }
     Inner->SetStrict(WasStrict);
-    if (Got < 2)
-        throw EInOutError(ReadLessThanExpectedText);
+    HeaderCount += int(std::max<int64_t>(Got, 0));
+    if (HeaderCount < 2) {
+        // Not strict: the rest of the header may still arrive.
+        if (IsStrict)
+            throw EInOutError(ReadLessThanExpectedText);
+        return false;
+    }
+    const uint8_t* Bytes = HeaderBytes;
     const unsigned Method = Bytes[0] & 0x0F;
     const unsigned WindowBits = (Bytes[0] >> 4) + 8;
     const bool PresetDictionary = (Bytes[1] & 0x20) != 0;
     if (Method != 8 || WindowBits > 15 || ((Bytes[0] << 8) | Bytes[1]) % 31 != 0 || PresetDictionary)
         throw EDeflateError();
     HeaderDone = true;
+    return true;
 }
 
 void TZlibStream::CheckTrailer()
@@ -86,8 +94,8 @@ void TZlibStream::CheckTrailer()
 
 int64_t TZlibStream::Read(void* Buffer, int64_t Count)
 {
-    if (!HeaderDone)
-        ReadHeader();
+    if (!HeaderDone && !ReadHeader())
+        return 0;
     const int64_t Got = Deflate->Read(Buffer, Count);
     AdlerUpdate(Adler, Buffer, size_t(Got));
     if (!TrailerDone && Deflate->FinalBlockDone())
@@ -101,8 +109,8 @@ int64_t TZlibStream::Available()
 {
     if (!IsReadable)
         return 0;
-    if (!HeaderDone)
-        ReadHeader();
+    if (!HeaderDone && !ReadHeader())
+        return 0;
     const int64_t Ready = Deflate->Available();
     if (Ready == 0 && !TrailerDone && Deflate->FinalBlockDone())
         CheckTrailer();

@@ -32,11 +32,14 @@ public:
     bool TrailerChecked() const { return TrailerDone; }
 
 private:
-    void ReadHeader();
+    // False while the header has not arrived whole (not strict).
+    bool ReadHeader();
     void CheckTrailer();
 
     std::unique_ptr<TDeflateStream> Deflate;
     TAdler32 Adler;
+    uint8_t HeaderBytes[2] = {};
+    int HeaderCount = 0;
     uint8_t Trailer[4] = {};
     int TrailerCount = 0;
     bool HeaderDone = false;

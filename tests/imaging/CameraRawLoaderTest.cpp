@@ -184,5 +184,26 @@ TEST(CameraRawLoader, CR3ChoosesTheSmallestImageThatCovers)
     EXPECT_THROW(Image.LoadFromFile((Dir / "empty.cr3").string()), Exception);
 }
 
+TEST(CameraRawLoader, CR3FullOfFalseMarkersEndsSoon)
+{
+    // Every "mdat" is followed by the start of a JPEG stream that the decoder rejects at
+    // once (a second start-of-image marker). Each try copies the rest of the file, so
+    // without a bound the quarter million tries would copy hundreds of gigabytes.
+    TTempDir Dir;
+    std::vector<std::uint8_t> File;
+    const std::uint8_t Marker[] = {'m', 'd', 'a', 't', 0xFF, 0xD8, 0xFF, 0xD8};
+    while (File.size() < (2u << 20))
+        File.insert(File.end(), std::begin(Marker), std::end(Marker));
+    WriteBytes(Dir / "false.cr3", File);
+    TLinearBitmap Image;
+    try {
+        Image.LoadFromFile((Dir / "false.cr3").string());
+        ADD_FAILURE();
+    } catch (const Exception& Error) {
+        EXPECT_EQ(Error.Message(), "Error in bitmap data");
+    }
+    EXPECT_FALSE(Image.Present());
+}
+
 }  // namespace
 }  // namespace tavrolin::test

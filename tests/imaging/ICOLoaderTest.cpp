@@ -169,5 +169,25 @@ TEST(ICOLoader, DamagedFiles)
     }
 }
 
+TEST(ICOLoader, EntriesSharingOneImageAreBounded)
+{
+    // Every directory entry points at the same 256 x 256 image: a file of about 300 KB
+    // that would stand for more than a gigabyte of icons if all were taken.
+    const std::vector<std::uint8_t> One = ICOLoader().EncodeIcon(MakeTestImage(256, 256), false);
+    const unsigned Count = 4000;
+    std::vector<std::uint8_t> Bytes = {0, 0, 1, 0, std::uint8_t(Count), std::uint8_t(Count >> 8)};
+    const std::uint32_t Offset = 6 + 16 * Count;
+    for (unsigned I = 0; I < Count; ++I) {
+        Bytes.insert(Bytes.end(), One.begin() + 6, One.begin() + 18);
+        for (int K = 0; K < 4; ++K)
+            Bytes.push_back(std::uint8_t(Offset >> (8 * K)));
+    }
+    Bytes.insert(Bytes.end(), One.begin() + 22, One.end());
+    const TIconList List = TICOLoader::ReadIconList(Bytes.data(), Bytes.size());
+    EXPECT_FALSE(List.Images.empty());
+    EXPECT_LT(List.Images.size(), Count);
+    EXPECT_LE(List.Images.size() * 256 * 256, 64u * 1024 * 1024);
+}
+
 }  // namespace
 }  // namespace tavrolin::test

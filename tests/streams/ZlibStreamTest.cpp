@@ -42,6 +42,24 @@ TEST(ZlibStream, RoundTripsWithZlib)
     }
 }
 
+TEST(ZlibStream, FinishWritesTheTrailerBeforeFinishingTheChain)
+{
+    // A zlib stream inside another compressor: its trailer must still go through.
+    const std::string Data = SampleText(30000);
+    TMemStream Memory;
+    {
+        TDeflateStream Outer(&Memory, dmCompress);
+        TZlibStream Zlib(&Outer, dmCompress);
+        Zlib.Write(Data.data(), int64_t(Data.size()));
+        Zlib.Finish();
+    }
+    std::string Framed;
+    ASSERT_TRUE(ZlibInflate(Memory.Contents(), Framed));
+    std::string Inflated;
+    ASSERT_TRUE(ZlibInflate(Framed, Inflated, 15));
+    EXPECT_TRUE(SameBytes(Inflated, Data));
+}
+
 TEST(ZlibStream, BadFramesAreCorrupt)
 {
     const std::string Good = ZlibDeflate(SampleText(5000), 6, Z_DEFAULT_STRATEGY, 15);
@@ -74,20 +92,34 @@ TEST(ZlibStream, BadFramesAreCorrupt)
     }
 }
 
-TEST(ZlibStream, TrailerMayArriveLater)
+TEST(ZlibStream, FrameMayArriveInParts)
 {
     const std::string Data = SampleText(3000);
     const std::string Compressed = ZlibDeflate(Data, 6, Z_DEFAULT_STRATEGY, 15);
-    TArrivingStream Source(Compressed);
-    TZlibStream Zlib(&Source, dmDecompress);
-    Zlib.SetStrict(false);
-    Source.Arrive(Compressed.size() - 2);
-    std::string Output(Data.size() + 10, '\0');
-    EXPECT_EQ(Zlib.Read(Output.data(), int64_t(Output.size())), int64_t(Data.size()));
-    EXPECT_FALSE(Zlib.TrailerChecked());
-    Source.Arrive(2);
-    EXPECT_EQ(Zlib.Available(), 0);
-    EXPECT_TRUE(Zlib.TrailerChecked());
+    const struct {
+        const char* Name;
+        size_t FirstPart;
+    } Cases[] = {
+        {"half of the header", 1},
+        {"the header alone", 2},
+        {"all but half of the trailer", Compressed.size() - 2},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TArrivingStream Source(Compressed);
+        TZlibStream Zlib(&Source, dmDecompress);
+        Zlib.SetStrict(false);
+        Source.Arrive(Case.FirstPart);
+        std::string Output(Data.size() + 10, '\0');
+        const int64_t First = Zlib.Read(Output.data(), int64_t(Output.size()));
+        EXPECT_FALSE(Zlib.TrailerChecked());
+        Source.Arrive(Compressed.size());
+        const int64_t Second = Zlib.Read(Output.data() + First, int64_t(Output.size()) - First);
+        Output.resize(size_t(First + Second));
+        EXPECT_EQ(Zlib.Available(), 0);
+        EXPECT_TRUE(Zlib.TrailerChecked());
+        EXPECT_TRUE(SameBytes(Output, Data));
+    }
 }
 
 }  // namespace
