@@ -26,6 +26,9 @@ TIconImage IconFromPNG(const std::uint8_t* Data, std::size_t Size)
     TLinearBitmap Image;
     TPNGImageInfo Info;
     TPNGLoader::ReadPNG(Stream, Image, Info, true);
+    // The icon form takes six bytes per pixel more than the PNG image.
+    if (std::int64_t(Image.Width()) * Image.Height() > MaxIconListPixels)
+        Fail(DataErrorText);
     TIconImage Icon;
     Icon.Width = Image.Width();
     Icon.Height = Image.Height();
@@ -159,6 +162,7 @@ TIconList TICOLoader::ReadIconList(const std::uint8_t* Data, std::size_t Size)
     const unsigned Count = In.Le16(DataErrorText);
     std::string FirstError;
     std::int64_t TotalPixels = 0;
+    std::uint64_t PNGBytes = 0;
     for (unsigned I = 0; I < Count; ++I) {
         try {
             In.Seek(6 + 16 * std::size_t(I), DataErrorText);
@@ -174,6 +178,10 @@ TIconList TICOLoader::ReadIconList(const std::uint8_t* Data, std::size_t Size)
             const std::size_t Available = std::min<std::size_t>(Length == 0 ? Size : Length, Size - Offset);
             TIconImage Icon;
             if (Available >= 8 && std::memcmp(Data + Offset, PNGSignature, 8) == 0) {
+                // Entries sharing one large PNG would each read all of it again.
+                PNGBytes += Available;
+                if (!List.Images.empty() && PNGBytes > 4 * std::uint64_t(Size))
+                    break;
                 Icon = IconFromPNG(Data + Offset, Available);
             } else {
                 TByteCursor Image(Data + Offset, Size - Offset, Fail);

@@ -1,8 +1,11 @@
 #include "imaging/ImageDLLLoader.h"
 
+#include "platform/FileSystem.h"
+
 #include <QLibrary>
 
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -279,7 +282,15 @@ void TImageDLLLoader::SaveToFile(const std::string& FileName, const std::string&
     case pfBGRX32: Container.Format = icBGRX32; break;
     default: throw ELinearBitmap("Unsupported pixel format");
     }
-    std::vector<char> Name(FileName.begin(), FileName.end());
+    // The plug-in writes a new file beside the target, which takes the target's place only
+    // when the plug-in reports success; the name keeps the target's extension for plug-ins
+    // that look at it.
+    static std::atomic<unsigned> Counter{0};
+    const std::size_t Slash = FileName.find_last_of('/');
+    const std::string Folder = Slash == std::string::npos ? std::string() : FileName.substr(0, Slash + 1);
+    const std::string Partial = Folder + ".partial-" + std::to_string(++Counter) + "-" +
+                                (Slash == std::string::npos ? FileName : FileName.substr(Slash + 1));
+    std::vector<char> Name(Partial.begin(), Partial.end());
     Name.push_back(0);
     char Ext[260] = {};
     std::strncpy(Ext, Extension.c_str(), sizeof Ext - 1);
@@ -293,9 +304,15 @@ void TImageDLLLoader::SaveToFile(const std::string& FileName, const std::string&
     Container.Options = OptionText.data();
     const std::int32_t Result = Plugin->LibSaveImage(Name.data(), Ext, &Container);
     if (Result != 0) {
+        try {
+            RemoveFile(Partial);
+        } catch (const Exception&) {
+            // The plug-in may have failed before it made the file.
+        }
         const char* Text = ResultText(Result);
         throw Exception(Text ? Text : "Error writing image file: " + std::to_string(Result));
     }
+    RenameReplace(Partial, FileName);
 }
 
 }  // namespace tavrolin

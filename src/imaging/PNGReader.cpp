@@ -431,12 +431,17 @@ void TPNGReader::ReadImageData(TBufferedStream& In, std::uint32_t FirstLength, s
         Inflater.SetStrict(false);
         TAdler32 Adler;
         AdlerInit(Adler);
+        std::uint8_t Scratch[256];
         try {
             if (Header.Interlace == 0)
                 DecodePass(Inflater, Adler, -1);
             else
                 for (int Pass = 0; Pass < 7; ++Pass)
                     DecodePass(Inflater, Adler, Pass);
+            // Compressed data may go on past the last row; it is read to its end, where
+            // damage counts as much as in the rows.
+            while (ReadFully(Inflater, Scratch, sizeof Scratch) > 0) {
+            }
         } catch (const EDeflateError&) {
             throw EPNGError(InvalidDataText);
         }
@@ -444,9 +449,6 @@ void TPNGReader::ReadImageData(TBufferedStream& In, std::uint32_t FirstLength, s
         // inflater's read-ahead.
         std::uint8_t Trailer[4];
         std::size_t Got = 0;
-        std::uint8_t Scratch[256];
-        while (ReadFully(Inflater, Scratch, sizeof Scratch) > 0) {
-        }
         Check(Inflater.FinalBlockDone(), InvalidDataText);
         while (Got < 4) {
             const std::int64_t N = Inflater.ReadTrailing(Trailer + Got, std::int64_t(4 - Got));

@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <optional>
 
 namespace tavrolin {
 
@@ -99,19 +100,74 @@ TOperationRequest RequestOf(const std::vector<TPanelItem>& Items, const std::str
     return Request;
 }
 
-// The destination prompt of a copy or a move, parsed against the panel's folder (the
-// working folder inside a container); false when the user cancelled or left it empty.
-bool AskDestination(const TDirectoryFrame& Panel, const char* Verb, std::size_t Count, const std::string& Proposal,
-                    bool ItemsCarryFullPaths, TDestination& Target)
+TOperationRequest TransferRequest(const std::vector<TPanelItem>& Items, const std::string& SourceDirectory,
+                                  bool FullPaths, const TDestination& Target)
 {
-    QString Text = FromUtf8(Proposal);
-    const QString Caption =
-        QStringLiteral("%1 %2 item%3").arg(QString::fromLatin1(Verb)).arg(Count).arg(PluralSuffix(std::int64_t(Count)));
-    if (!InputQueryDialog(Caption, QStringLiteral("Destination:"), Text, {}, false, 260) || Text.isEmpty())
-        return false;
-    const std::string Base = Panel.InContainer() ? CurrentDirectory() : Panel.Directory();
-    Target = ParseDestination(Utf8(Text), Base, ItemsCarryFullPaths);
-    return true;
+    TOperationRequest Request = RequestOf(Items, SourceDirectory, FullPaths);
+    Request.DestinationDirectory = Target.Directory;
+    Request.NameMask = Target.NameMask;
+    return Request;
+}
+
+// The common start of a copy or a move: the rows (the focused one marked for the while
+// when none is) and the destination the user typed, parsed against the panel's folder
+// (the working folder inside a container). Ready stays false when there is nothing to
+// do: the drive list, a container that cannot, no rows, or the prompt cancelled or empty.
+class TTransferStart {
+public:
+    TTransferStart(TDirectoryFrame& Panel, TContainerCapability Capability, const char* Verb,
+                   const std::string& Proposal, bool ItemsCarryFullPaths)
+    {
+        if (Panel.DriveListShown())
+            return;
+        if (Panel.InContainer() && (!Panel.Archive || !Panel.Archive->Can(Capability)))
+            return;
+        Mark.emplace(Panel);
+        Items = Panel.MarkedItems();
+        if (Items.empty())
+            return;
+        const std::size_t Count = Items.size();
+        QString Text = FromUtf8(Proposal);
+        const QString Caption = QStringLiteral("%1 %2 item%3")
+                                    .arg(QString::fromLatin1(Verb))
+                                    .arg(Count)
+                                    .arg(PluralSuffix(std::int64_t(Count)));
+        if (!InputQueryDialog(Caption, QStringLiteral("Destination:"), Text, {}, false, 260) || Text.isEmpty())
+            return;
+        const std::string Base = Panel.InContainer() ? CurrentDirectory() : Panel.Directory();
+        Target = ParseDestination(Utf8(Text), Base, ItemsCarryFullPaths);
+        Ready = true;
+    }
+
+    bool Ready = false;
+    std::vector<TPanelItem> Items;
+    TDestination Target;
+
+private:
+    std::optional<TTemporaryMark> Mark;
+};
+
+// Holds the list's updates back while an operation changes its rows.
+class TListUpdate {
+public:
+    explicit TListUpdate(TFileListView& List) : List(List) { List.BeginUpdate(); }
+    ~TListUpdate() { List.EndUpdate(); }
+    TListUpdate(const TListUpdate&) = delete;
+    TListUpdate& operator=(const TListUpdate&) = delete;
+
+private:
+    TFileListView& List;
+};
+
+// Unmarks the rows the operation finished.
+void UnmarkSucceededRows(TDirectoryFrame& Panel, const std::vector<TPanelItem>& Items,
+                         const std::vector<bool>& Succeeded)
+{
+    for (std::size_t Index = 0; Index < Items.size(); ++Index) {
+        const int Row = Panel.FileListView->Model().RowByName(Items[Index].Name, false);
+        if (Succeeded[Index] && Row >= 0)
+            Panel.SetRowMarked(Row, false);
+    }
 }
 
 // Takes the rows the operation finished off the list, from the last up.
@@ -144,17 +200,10 @@ std::uint32_t DosTimeNow()
 
 void TDirectoryFrame::CopyItems(const std::string& Destination, bool ItemsCarryFullPaths)
 {
-    if (DriveListShown())
+    const TTransferStart Start(*this, caExtract, "Copy", Destination, ItemsCarryFullPaths);
+    if (!Start.Ready)
         return;
-    if (InContainer() && (!Archive || !Archive->Can(caExtract)))
-        return;
-    TTemporaryMark Mark(*this);
-    const std::vector<TPanelItem> Items = MarkedItems();
-    if (Items.empty())
-        return;
-    TDestination Target;
-    if (!AskDestination(*this, "Copy", Items.size(), Destination, ItemsCarryFullPaths, Target))
-        return;
+    const std::vector<TPanelItem>& Items = Start.Items;
 
     TDialogQuestions Questions;
     LabelUpdates = false;
@@ -167,25 +216,18 @@ void TDirectoryFrame::CopyItems(const std::string& Destination, bool ItemsCarryF
     {
         TOperationWindow Window(true);
         if (InContainer()) {
-            TOperationRequest Request = RequestOf(Items, WithSlash(Container().InsidePath), false);
-            Request.DestinationDirectory = Target.Directory;
-            Request.NameMask = Target.NameMask;
+            const TOperationRequest Request =
+                TransferRequest(Items, WithSlash(Container().InsidePath), false, Start.Target);
             TContainerOutcome Result =
                 TransferOutOfContainer(*Archive, false, Request, Questions, Window.Reporter, OverwriteMode);
             KnownSize = Result.KnownSize;
             Outcome = Result;
         } else {
-            TOperationRequest Request = RequestOf(Items, Directory(), ItemsCarryFullPaths);
-            Request.DestinationDirectory = Target.Directory;
-            Request.NameMask = Target.NameMask;
+            const TOperationRequest Request = TransferRequest(Items, Directory(), ItemsCarryFullPaths, Start.Target);
             Outcome = RunLocalTransfer(TCopyJob::jkCopy, Request, Questions, Window.Reporter, OverwriteMode);
         }
     }
-    for (std::size_t Index = 0; Index < Items.size(); ++Index) {
-        const int Row = FileListView->Model().RowByName(Items[Index].Name, false);
-        if (Outcome.Succeeded[Index] && Row >= 0)
-            SetRowMarked(Row, false);
-    }
+    UnmarkSucceededRows(*this, Items, Outcome.Succeeded);
     LabelUpdates = true;
     RecountSelection();
     UpdateSelectionLabel();
@@ -195,31 +237,18 @@ void TDirectoryFrame::CopyItems(const std::string& Destination, bool ItemsCarryF
 
 void TDirectoryFrame::MoveItems(const std::string& Destination, bool ItemsCarryFullPaths)
 {
-    if (DriveListShown())
+    const TTransferStart Start(*this, caMoveOut, "Move", Destination, ItemsCarryFullPaths);
+    if (!Start.Ready)
         return;
-    if (InContainer() && (!Archive || !Archive->Can(caMoveOut)))
-        return;
-    TTemporaryMark Mark(*this);
-    const std::vector<TPanelItem> Items = MarkedItems();
-    if (Items.empty())
-        return;
-    TDestination Target;
-    if (!AskDestination(*this, "Move", Items.size(), Destination, ItemsCarryFullPaths, Target))
-        return;
+    const std::vector<TPanelItem>& Items = Start.Items;
 
     TDialogQuestions Questions;
     TOperationOutcome Outcome;
-    FileListView->BeginUpdate();
-    struct TEndUpdate {
-        TFileListView& List;
-        ~TEndUpdate() { List.EndUpdate(); }
-    } EndUpdate{*FileListView};
+    const TListUpdate Update(*FileListView);
     {
         TOperationWindow Window(true);
-        TOperationRequest Request =
-            RequestOf(Items, InContainer() ? WithSlash(Container().InsidePath) : Directory(), ItemsCarryFullPaths);
-        Request.DestinationDirectory = Target.Directory;
-        Request.NameMask = Target.NameMask;
+        const TOperationRequest Request = TransferRequest(
+            Items, InContainer() ? WithSlash(Container().InsidePath) : Directory(), ItemsCarryFullPaths, Start.Target);
         if (InContainer()) {
             TOverwriteMode Unused = owAsk;
             Outcome = TransferOutOfContainer(*Archive, true, Request, Questions, Window.Reporter, Unused);
@@ -302,25 +331,16 @@ void TDirectoryFrame::CopyIntoContainer(TArchiveWrapper& Target, const std::stri
         return;
     TDialogQuestions Questions;
     TContainerOutcome Outcome;
-    FileListView->BeginUpdate();
     {
-        struct TEndUpdate {
-            TFileListView& List;
-            ~TEndUpdate() { List.EndUpdate(); }
-        } EndUpdate{*FileListView};
+        const TListUpdate Update(*FileListView);
         TOperationWindow Window(true);
         Outcome = TransferIntoContainer(Target, PathInside, Move, RequestOf(Items, Directory(), false), Questions,
                                         Window.Reporter, OverwriteMode);
     }
-    for (std::size_t Index = Items.size(); Index-- > 0;) {
-        const int Row = FileListView->Model().RowByName(Items[Index].Name, false);
-        if (Row < 0 || !Outcome.Succeeded[Index])
-            continue;
-        if (Move)
-            FileListView->Model().RemoveRow(Row);
-        else
-            SetRowMarked(Row, false);
-    }
+    if (Move)
+        RemoveSucceededRows(*FileListView, Items, Outcome.Succeeded);
+    else
+        UnmarkSucceededRows(*this, Items, Outcome.Succeeded);
     if (Move && Outcome.Failures > 0) {
         ResumeWatcher();
         RefreshPanel();

@@ -189,5 +189,56 @@ TEST(ICOLoader, EntriesSharingOneImageAreBounded)
     EXPECT_LE(List.Images.size() * 256 * 256, 64u * 1024 * 1024);
 }
 
+TEST(ICOLoader, EntriesSharingOnePNGAreReadBoundedTimes)
+{
+    // One 1 x 1 PNG carrying a megabyte of private chunk, and 4000 entries pointing at it:
+    // reading it for every entry would parse 4 GB.
+    TTempDir Dir;
+    const auto Png = Dir / "padded.png";
+    RunPython("import sys, zlib, struct\n"
+              "def chunk(t, d): return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d))\n"
+              "data = b'\\x89PNG\\r\\n\\x1a\\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 1, 1, 8, 2, 0, 0, 0))\n"
+              "data += chunk(b'prVt', bytes(1 << 20)) + chunk(b'IDAT', zlib.compress(b'\\0\\1\\2\\3')) + chunk(b'IEND', b'')\n"
+              "open(sys.argv[1], 'wb').write(data)\n",
+              {Png.string()});
+    const std::vector<std::uint8_t> Data = ReadBytes(Png);
+    const unsigned Count = 4000;
+    std::vector<std::uint8_t> Bytes = {0, 0, 1, 0, std::uint8_t(Count), std::uint8_t(Count >> 8)};
+    const std::uint32_t Offset = 6 + 16 * Count;
+    for (unsigned I = 0; I < Count; ++I) {
+        Bytes.insert(Bytes.end(), {1, 1, 0, 0, 1, 0, 32, 0});
+        for (std::uint32_t Value : {std::uint32_t(Data.size()), Offset})
+            for (int K = 0; K < 4; ++K)
+                Bytes.push_back(std::uint8_t(Value >> (8 * K)));
+    }
+    Bytes.insert(Bytes.end(), Data.begin(), Data.end());
+    const TIconList List = TICOLoader::ReadIconList(Bytes.data(), Bytes.size());
+    ASSERT_FALSE(List.Images.empty());
+    EXPECT_EQ(List.Images[0].Width, 1);
+    EXPECT_LE(List.Images.size(), 8u);
+}
+
+TEST(ICOLoader, HugePNGEntryIsRefused)
+{
+    // A few kilobytes of PNG for 67 million pixels, which the icon form would keep in
+    // six times the memory of the image.
+    TTempDir Dir;
+    const auto Png = Dir / "huge.png";
+    RunPython("import sys\nfrom PIL import Image\nImage.new('1', (8193, 8193)).save(sys.argv[1])\n", {Png.string()});
+    const std::vector<std::uint8_t> Data = ReadBytes(Png);
+    std::vector<std::uint8_t> Bytes = {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 32, 0};
+    for (std::uint32_t Value : {std::uint32_t(Data.size()), 22u})
+        for (int K = 0; K < 4; ++K)
+            Bytes.push_back(std::uint8_t(Value >> (8 * K)));
+    Bytes.insert(Bytes.end(), Data.begin(), Data.end());
+    std::string Error;
+    try {
+        TICOLoader::ReadIconList(Bytes.data(), Bytes.size());
+    } catch (const ELinearBitmap& E) {
+        Error = E.Message();
+    }
+    EXPECT_EQ(Error, "Error in bitmap data");
+}
+
 }  // namespace
 }  // namespace tavrolin::test

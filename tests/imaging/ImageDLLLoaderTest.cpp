@@ -95,6 +95,17 @@ TEST_F(ImageDLLLoaderTest, SavesAndTakesOverExtensions)
     TLinearBitmap Gray(2, 2, pfGray16);
     EXPECT_THROW(Loader.SaveToFile(File.string(), "FOO", Gray), ELinearBitmap);
     EXPECT_THROW(Loader.SaveToFile(File.string(), "FO2", Gray), ELinearBitmap);
+    // A plug-in that fails after writing leaves the old file as it was and no other file.
+    Loader.Options = "Fail";
+    try {
+        Loader.SaveToFile(File.string(), "FOO", MakeTestImage(4, 4));
+        ADD_FAILURE();
+    } catch (const Exception& Error) {
+        EXPECT_EQ(Error.Message(), "Error in bitmap data");
+    }
+    EXPECT_EQ(TTempDir::ReadFile(File), "5 3 3 BackgroundColor=FF00FF");
+    for (const auto& Entry : std::filesystem::directory_iterator(Dir.Path()))
+        EXPECT_EQ(Entry.path().filename().string().find("partial"), std::string::npos) << Entry.path();
 
     // A registry with the plug-in loader first hands it every extension it claims.
     TBitmapLoaders Registry;

@@ -240,6 +240,15 @@ TEST(PNGLoader, ReaderCases)
     BadZlib[0] = 0x79;
     std::vector<std::uint8_t> Short = RgbRows();
     Short.resize(Short.size() - 3);
+    // The rows in a stored block that is not the last, then a block of the reserved type.
+    std::vector<std::uint8_t> BadTail = {0x78, 0x01, 0x00};
+    {
+        const std::vector<std::uint8_t> Rows = RgbRows();
+        const unsigned N = unsigned(Rows.size());
+        BadTail.insert(BadTail.end(), {std::uint8_t(N), std::uint8_t(N >> 8), std::uint8_t(~N), std::uint8_t(~N >> 8)});
+        BadTail.insert(BadTail.end(), Rows.begin(), Rows.end());
+        BadTail.insert(BadTail.end(), {0x07, 0, 0, 0, 0});
+    }
 
     struct TCase {
         const char* Name;
@@ -276,6 +285,8 @@ TEST(PNGLoader, ReaderCases)
         {"image data ends early", Assemble({{"IHDR", Header(4, 2, 8, 2)}, {"IDAT", Zlib(Short)}, {"IEND", {}}}),
          "Invalid PNG data"},
         {"bad Adler-32", Assemble(BadAdler), "Adler32 error"},
+        {"damaged block after the rows", Assemble({{"IHDR", Header(4, 2, 8, 2)}, {"IDAT", BadTail}, {"IEND", {}}}),
+         "Invalid PNG data"},
     };
     TLinearBitmap Reference;
     ASSERT_EQ(LoadError(Plain, &Reference), "");

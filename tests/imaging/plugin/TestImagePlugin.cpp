@@ -1,7 +1,8 @@
 // A small image plug-in for the plug-in loader's tests. It reads "*.foo" and "*.fo2"
 // files holding one text line "RESULT FORMAT OPTIONS": it returns RESULT as its result
 // code and, for 0, a 2 x 2 image of container FORMAT with pixel bytes 10, 20, 30, ...
-// and its answer OPTIONS ("-" for none). Saving writes "WIDTH HEIGHT FORMAT OPTIONS".
+// and its answer OPTIONS ("-" for none). Saving writes "WIDTH HEIGHT FORMAT OPTIONS"
+// and returns 3 when OPTIONS is "Fail".
 
 #include <cstdint>
 #include <cstdio>
@@ -68,7 +69,8 @@ std::int32_t LibSaveImage(char* FileName, char*, TImageContainer* Image)
         return 2;
     std::fprintf(File, "%d %d %d %s", Image->Width, Image->Height, Image->Format, Image->Options);
     std::fclose(File);
-    return 0;
+    // "Fail" as the options: the file is written, then the save reports damaged data.
+    return std::strcmp(Image->Options, "Fail") == 0 ? 3 : 0;
 }
 
 std::int32_t LibFreeImage(TImageContainer* Image)
