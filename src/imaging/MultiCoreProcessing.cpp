@@ -135,8 +135,10 @@ public:
 
 private:
     static constexpr std::size_t MaxWorkers = 64;
-    // About 100 microseconds of yields on an idle machine.
-    static constexpr int SpinRounds = 200;
+    // About a millisecond of yields on an idle machine. Measured with
+    // BM_ImagingParallelForEmpty/8: 200 rounds let idle workers fall asleep between jobs
+    // and waking them cost 41-47 us a job; 2000 rounds give 12.5 us.
+    static constexpr int SpinRounds = 2000;
 
     void PopFront()
     {
