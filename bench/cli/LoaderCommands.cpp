@@ -11,7 +11,7 @@
 #include "imaging/JPEGLoader.h"
 #include "imaging/LinarBitmap.h"
 #include "imaging/PNGLoader.h"
-#include "streams/BufStream.h"
+#include "streams/ReplacingFile.h"
 
 #include <chrono>
 #include <charconv>
@@ -37,9 +37,13 @@ void WritePAM(const std::string& FileName, const TLinearBitmap& Image, const TLi
 {
     const bool Gray = Image.IsGrayscale() && !Alpha;
     const int Depth = Gray ? 1 : Alpha ? 4 : 3;
-    std::ofstream Out(FileName, std::ios::binary);
-    Out << "P7\nWIDTH " << Image.Width() << "\nHEIGHT " << Image.Height() << "\nDEPTH " << Depth
-        << "\nMAXVAL 255\nTUPLTYPE " << (Gray ? "GRAYSCALE" : Alpha ? "RGB_ALPHA" : "RGB") << "\nENDHDR\n";
+    // A failed write leaves an older OUT as it was, never a cut-off picture.
+    tavrolin::TReplacingFile Out(FileName);
+    std::ostringstream Header;
+    Header << "P7\nWIDTH " << Image.Width() << "\nHEIGHT " << Image.Height() << "\nDEPTH " << Depth
+           << "\nMAXVAL 255\nTUPLTYPE " << (Gray ? "GRAYSCALE" : Alpha ? "RGB_ALPHA" : "RGB") << "\nENDHDR\n";
+    const std::string HeaderText = Header.str();
+    Out.Stream().Write(HeaderText.data(), std::int64_t(HeaderText.size()));
     std::vector<char> Row(std::size_t(Image.Width()) * Depth);
     for (int Y = 0; Y < Image.Height(); ++Y) {
         for (int X = 0; X < Image.Width(); ++X) {
@@ -63,10 +67,9 @@ void WritePAM(const std::string& FileName, const TLinearBitmap& Image, const TLi
             if (Alpha)
                 Q[3] = char(Alpha->PixelAddress(X, Y)[0]);
         }
-        Out.write(Row.data(), std::streamsize(Row.size()));
+        Out.Stream().Write(Row.data(), std::int64_t(Row.size()));
     }
-    if (!Out)
-        throw Exception("Cannot write " + FileName);
+    Out.Commit();
 }
 
 // Reads a PAM file; Alpha receives the alpha samples of RGB_ALPHA and GRAYSCALE_ALPHA.
@@ -166,10 +169,9 @@ int Encode(const std::vector<std::string>& Arguments)
     if (Alpha && (Extension == "PNG" || Extension == "MNG")) {
         tavrolin::TPNGImageInfo Info;
         Info.AlphaPlane = std::move(Alpha);
-        std::unique_ptr<tavrolin::TBufferedStream> File(tavrolin::OpenBufferedFile(Arguments[1], true));
-        tavrolin::TPNGLoader::WritePNG(*File, Image, Info, Extension == "MNG");
-        File->Finish();
-        tavrolin::TFilterStream::FreeChain(File.release());
+        tavrolin::TReplacingFile File(Arguments[1]);
+        tavrolin::TPNGLoader::WritePNG(File.Stream(), Image, Info, Extension == "MNG");
+        File.Commit();
     } else {
         Image.SaveToFile(Arguments[1]);
     }

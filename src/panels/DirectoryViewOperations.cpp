@@ -4,6 +4,7 @@
 #include "panels/DirectoryView.h"
 
 #include "containers/ArchiveWrapper.h"
+#include "panels/DirectoryViewUtils.h"
 #include "panels/FileOperations.h"
 #include "panels/NameMask.h"
 #include "panels/ShellDialogs.h"
@@ -32,11 +33,6 @@ std::string Utf8(const QString& Text)
 QString FromUtf8(const std::string& Text)
 {
     return QString::fromUtf8(Text.data(), qsizetype(Text.size()));
-}
-
-std::string WithSlash(const std::string& Path)
-{
-    return Path.empty() || Path.back() == '/' ? Path : Path + "/";
 }
 
 // Marks the focused row for the duration of an operation when nothing is marked, and
@@ -88,7 +84,7 @@ TOperationRequest RequestOf(const std::vector<TPanelItem>& Items, const std::str
                             bool FullPaths)
 {
     TOperationRequest Request;
-    Request.SourceDirectory = FullPaths ? std::string() : WithSlash(SourceDirectory);
+    Request.SourceDirectory = FullPaths ? std::string() : WithTrailingSlash(SourceDirectory);
     for (const TPanelItem& Panel : Items) {
         TOperationItem Item;
         Item.Caption = FullPaths ? Panel.FullPath : Panel.Name;
@@ -217,7 +213,7 @@ void TDirectoryFrame::CopyItems(const std::string& Destination, bool ItemsCarryF
         TOperationWindow Window(true);
         if (InContainer()) {
             const TOperationRequest Request =
-                TransferRequest(Items, WithSlash(Container().InsidePath), false, Start.Target);
+                TransferRequest(Items, WithTrailingSlash(Container().InsidePath), false, Start.Target);
             TContainerOutcome Result =
                 TransferOutOfContainer(*Archive, false, Request, Questions, Window.Reporter, OverwriteMode);
             KnownSize = Result.KnownSize;
@@ -248,7 +244,7 @@ void TDirectoryFrame::MoveItems(const std::string& Destination, bool ItemsCarryF
     {
         TOperationWindow Window(true);
         const TOperationRequest Request = TransferRequest(
-            Items, InContainer() ? WithSlash(Container().InsidePath) : Directory(), ItemsCarryFullPaths, Start.Target);
+            Items, InContainer() ? WithTrailingSlash(Container().InsidePath) : Directory(), ItemsCarryFullPaths, Start.Target);
         if (InContainer()) {
             TOverwriteMode Unused = owAsk;
             Outcome = TransferOutOfContainer(*Archive, true, Request, Questions, Window.Reporter, Unused);
@@ -296,7 +292,7 @@ void TDirectoryFrame::DeleteItems(bool Recycle)
             TProgressGate Gate(Window.Reporter);
             TContainerBatch Batch(*Archive, [&Gate] { Gate.CheckAbort(); });
             Outcome.Succeeded.assign(Items.size(), false);
-            const std::string Inside = WithSlash(Container().InsidePath);
+            const std::string Inside = WithTrailingSlash(Container().InsidePath);
             for (std::size_t Index = Items.size(); Index-- > 0;) {
                 Outcome.Succeeded[Index] =
                     Archive->DeleteEntry(Inside + Items[Index].Name, Items[Index].Kind == ekFile ? ckFile : ckDirectory);
@@ -363,11 +359,11 @@ void TDirectoryFrame::MakeDirectory()
     if (InContainer()) {
         if (!Archive || !Archive->Can(caMakeDir))
             return;
-        Archive->MakeDirectory(WithSlash(Container().InsidePath) + Text);
+        Archive->MakeDirectory(WithTrailingSlash(Container().InsidePath) + Text);
         OpenPath(CurrentPath(), Text);
         return;
     }
-    CreateDirectory(WithSlash(Directory()) + Text);
+    CreateDirectory(WithTrailingSlash(Directory()) + Text);
     TFindRecord Record;
     Record.Name = Text;
     Record.Attributes = faDirectory;
@@ -396,7 +392,7 @@ void TDirectoryFrame::FileListViewEdited(TFileEntry* Entry, const QString& NewNa
     bool Renamed = false;
     std::string ErrorText;
     if (InContainer()) {
-        const std::string Inside = WithSlash(Container().InsidePath);
+        const std::string Inside = WithTrailingSlash(Container().InsidePath);
         Renamed = Archive && Archive->Can(caRename) && Archive->RenameEntry(Inside + OldName, Inside + NewText);
         ErrorText = Archive ? Archive->ErrorText : std::string();
     } else if (NewText.find_first_of(std::string("/\0", 2)) != std::string::npos || NewText == "." ||
@@ -404,8 +400,8 @@ void TDirectoryFrame::FileListViewEdited(TFileEntry* Entry, const QString& NewNa
         // A new name, not a path: a slash would move the file elsewhere.
         ErrorText = SystemErrorText(EINVAL);
     } else {
-        const std::string From = WithSlash(Directory()) + OldName;
-        const std::string To = WithSlash(Directory()) + NewText;
+        const std::string From = WithTrailingSlash(Directory()) + OldName;
+        const std::string To = WithTrailingSlash(Directory()) + NewText;
         try {
             if (ReadFileStatus(To).Exists() && !IsSameFile(From, To)) {
                 if (MessageDialog(QStringLiteral("A file with that name already exists, overwrite \"%1\"?")

@@ -20,6 +20,14 @@ std::string AddTrailingDelimiter(std::string_view Path)
     return Result;
 }
 
+std::string WithTrailingSlash(std::string_view Path)
+{
+    std::string Result(Path);
+    if (!Result.empty() && Result.back() != '/')
+        Result += '/';
+    return Result;
+}
+
 std::string RemoveTrailingDelimiter(std::string_view Path)
 {
     if (Path.size() >= 2 && IsPathDelimiter(Path.back()))

@@ -15,6 +15,9 @@ namespace tavrolin {
 
 // Appends "/" unless the path is empty or already ends in "/" or "\".
 std::string AddTrailingDelimiter(std::string_view Path);
+// Path with a final "/" unless it is empty or ends in "/" already; unlike
+// AddTrailingDelimiter a final "\" is part of a name (as on Linux file systems).
+std::string WithTrailingSlash(std::string_view Path);
 // Removes one final "/" or "\" unless the path is shorter than 2 characters.
 std::string RemoveTrailingDelimiter(std::string_view Path);
 bool IsPathDelimiter(char Character);

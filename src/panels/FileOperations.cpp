@@ -1,5 +1,6 @@
 #include "panels/FileOperations.h"
 
+#include "panels/DirectoryViewUtils.h"
 #include "panels/NameMask.h"
 #include "platform/DirectoryListing.h"
 #include "platform/FileSystem.h"
@@ -9,11 +10,6 @@
 namespace tavrolin {
 
 namespace {
-
-std::string WithTrailingSlash(const std::string& Path)
-{
-    return Path.empty() || Path.back() == '/' ? Path : Path + "/";
-}
 
 void ReportFailures(TOperationQuestions& Questions, const TOperationOutcome& Outcome, const std::string& Verb)
 {

@@ -12,19 +12,6 @@
 using namespace tavrolin;
 namespace fs = std::filesystem;
 
-namespace {
-
-bool AnyFileMentions(const fs::path& Folder, const std::string& Text)
-{
-    for (const auto& Entry : fs::recursive_directory_iterator(Folder)) {
-        if (Entry.is_regular_file() && test::TTempDir::ReadFile(Entry.path()).find(Text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 TEST(ExitAndCleanRegistry, DeletesTheKeyAndWritesNothingAfterwards)
 {
     test::TTempDir Dir;
@@ -44,7 +31,7 @@ TEST(ExitAndCleanRegistry, DeletesTheKeyAndWritesNothingAfterwards)
         EXPECT_EQ(ProgramSetup(), nullptr);
         EXPECT_FALSE(Form.isVisible());
     }
-    EXPECT_FALSE(AnyFileMentions(Registry, "Editor"));
-    EXPECT_FALSE(AnyFileMentions(Registry, "IsMaximized"));
+    EXPECT_FALSE(test::AnyFileMentions(Registry, "Editor"));
+    EXPECT_FALSE(test::AnyFileMentions(Registry, "IsMaximized"));
     unsetenv("ORVASK_REGISTRY_USER_DIR");
 }

@@ -13,19 +13,6 @@
 using namespace tavrolin;
 namespace fs = std::filesystem;
 
-namespace {
-
-bool AnyFileMentions(const fs::path& Folder, const std::string& Text)
-{
-    for (const auto& Entry : fs::recursive_directory_iterator(Folder)) {
-        if (Entry.is_regular_file() && test::TTempDir::ReadFile(Entry.path()).find(Text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 // A copy is running (this test, listening on the user's socket); the program started
 // again with a relative path hands the absolute path over and ends at once.
 TEST(HandOver, SecondCopyHandsItsPathOverAndEndsWithoutWritingSettings)
@@ -67,7 +54,7 @@ TEST(HandOver, SecondCopyHandsItsPathOverAndEndsWithoutWritingSettings)
     EXPECT_EQ(Received, (std::vector<std::string>{(Work / "photo one.jpg").string()}));
 
     for (const char* Key : {"IsMaximized", "LeftPanelWidth", "ColorScheme", "Directory1"})
-        EXPECT_FALSE(AnyFileMentions(Registry, Key)) << Key;
+        EXPECT_FALSE(test::AnyFileMentions(Registry, Key)) << Key;
     // The second copy made no temporary folder of its own.
     std::vector<std::string> InRun;
     for (const auto& Entry : fs::directory_iterator(Run))

@@ -28,6 +28,15 @@ TEST(DirectoryViewUtils, TrailingDelimiters)
     }
 }
 
+// A "\" at the end is part of a Linux name, so only "/" counts as there already.
+TEST(DirectoryViewUtils, WithTrailingSlash)
+{
+    const std::pair<const char*, const char*> Cases[] = {
+        {"", ""}, {"/", "/"}, {"/home", "/home/"}, {"/home/", "/home/"}, {"a\\", "a\\/"}};
+    for (const auto& [Path, Slashed] : Cases)
+        EXPECT_EQ(WithTrailingSlash(Path), Slashed) << Path;
+}
+
 TEST(DirectoryViewUtils, PathParts)
 {
     const struct {

@@ -56,6 +56,15 @@ std::string TTempDir::ReadFile(const std::filesystem::path& Path)
     return Contents.str();
 }
 
+bool AnyFileMentions(const std::filesystem::path& Folder, std::string_view Text)
+{
+    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Folder)) {
+        if (Entry.is_regular_file() && TTempDir::ReadFile(Entry.path()).find(Text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 std::filesystem::path TestDataPath(std::string_view Name)
 {
     return std::filesystem::path(TAVROLIN_SOURCE_DIR) / "tests" / "data" / Name;

@@ -27,6 +27,10 @@ private:
     std::filesystem::path Root;
 };
 
+// Whether any regular file below Folder contains Text (settings written where they
+// should not be, for example).
+bool AnyFileMentions(const std::filesystem::path& Folder, std::string_view Text);
+
 // Folder of test data committed under tests/data.
 std::filesystem::path TestDataPath(std::string_view Name);
 
