@@ -1,9 +1,11 @@
 // Panel subcommands: listing a folder through the file list's model, without a window.
 //   list DIR [--sort name|size|type|modified] [--reverse] [--hidden] [--filter TEXT]
+//                           (DIR may be a ZIP, RAR or FTP location: the container is listed)
 //   list-timings DIR        re-sort, mark-all and memory figures of one listing
 //   list-refresh DIR COUNT  change, create and delete COUNT files each; time to the merged refresh
 #include "BenchCommand.h"
 
+#include "containers/ContainerOpener.h"
 #include "panels/DirChangeNotify.h"
 #include "panels/FileListModel.h"
 #include "platform/Exceptions.h"
@@ -68,7 +70,8 @@ int RunList(const std::vector<std::string>& Arguments)
     Model.SetSortBy(SortBy);
     Model.SetReverseSort(Reverse);
     Model.SetNameFilter(Filter);
-    Model.LoadDirectory(Folder, false);
+    if (!ListIfContainerLocation(Folder, Model))
+        Model.LoadDirectory(Folder, false);
     const qint64 ListNanoseconds = Clock.nsecsElapsed();
 
     std::string Output;

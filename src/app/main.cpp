@@ -2,6 +2,7 @@
 // copy, message loop; then the main window writes its settings and the store is freed.
 #include "app/CheckRunning.h"
 #include "app/Main.h"
+#include "containers/ContainerOpener.h"
 #include "platform/Folders.h"
 #include "platform/TerminationSignals.h"
 #include "ui/MessageDialog.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     SetApplicationTitle(QStringLiteral("Tavrolin"));
     QApplication::setApplicationName(QStringLiteral("Tavrolin"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrolin.png")));
+    InstallContainerOpener(DialogPasswordPrompt());
     int ExitCode = 0;
     try {
         SetProgramSetup(CreateProgramSetup(QString::fromStdString(ProgramFolder())));
