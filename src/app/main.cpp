@@ -3,6 +3,8 @@
 #include "app/CheckRunning.h"
 #include "app/Main.h"
 #include "containers/ContainerOpener.h"
+#include "imaging/ExifReader.h"
+#include "panels/NameMask.h"
 #include "platform/Folders.h"
 #include "platform/TerminationSignals.h"
 #include "ui/MessageDialog.h"
@@ -19,6 +21,7 @@ int main(int argc, char** argv)
     using namespace tavrolin;
     QApplication Application(argc, argv);
     QuitOnTerminationSignals();
+    SetPictureDateReader(ReadPictureDosDateTime);
     SetApplicationTitle(QStringLiteral("Tavrolin"));
     QApplication::setApplicationName(QStringLiteral("Tavrolin"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrolin.png")));
