@@ -70,14 +70,10 @@ int RunList(const std::vector<std::string>& Arguments)
     Model.SetSortBy(SortBy);
     Model.SetReverseSort(Reverse);
     Model.SetNameFilter(Filter);
-<<<<<<< HEAD
-    if (!ListIfContainerLocation(Folder, Model))
-        Model.LoadDirectory(Folder, false);
-=======
     // As a panel with "Only show filter matches": files that miss go, folders stay.
     Model.OnlyShowFilterMatch = !Filter.isEmpty();
-    Model.LoadDirectory(Folder, false);
->>>>>>> main
+    if (!ListIfContainerLocation(Folder, Model))
+        Model.LoadDirectory(Folder, false);
     const qint64 ListNanoseconds = Clock.nsecsElapsed();
 
     std::string Output;
