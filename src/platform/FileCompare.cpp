@@ -34,7 +34,8 @@ TAlignedBuffer::~TAlignedBuffer()
 
 TSequentialFile::TSequentialFile(const std::string& Path)
 {
-    Handle = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; no effect on regular files.
+    Handle = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (Handle < 0)
         RaiseSystemError(errno);
     struct stat Info;
@@ -43,9 +44,9 @@ TSequentialFile::TSequentialFile(const std::string& Path)
         close(Handle);
         RaiseSystemError(Saved);
     }
-    if (S_ISDIR(Info.st_mode)) {
+    if (!S_ISREG(Info.st_mode)) {
         close(Handle);
-        RaiseSystemError(EISDIR);
+        RaiseSystemError(S_ISDIR(Info.st_mode) ? EISDIR : EINVAL);
     }
     OpenedSize = uint64_t(Info.st_size);
     posix_fadvise(Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -70,6 +71,11 @@ size_t TSequentialFile::Read(void* Buffer, size_t Count)
         if (Got == 0)
             break;
         Done += size_t(Got);
+        Position += uint64_t(Got);
+        // A short read at the size seen when opening is the end; asking again would
+        // only cost a system call (a file that grew is read on at the next call).
+        if (Position >= OpenedSize && Done < Count)
+            break;
     }
     return Done;
 }

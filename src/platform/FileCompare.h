@@ -41,12 +41,14 @@ public:
     // The size when the file was opened.
     uint64_t Size() const { return OpenedSize; }
     // Reads up to Count bytes, retrying interrupted and partial reads, so fewer than
-    // Count come back only at the end of the file.
+    // Count come back only at the end of the file. Only regular files open (a pipe or
+    // device would block or never end): others raise EISDIR or EINVAL.
     size_t Read(void* Buffer, size_t Count);
 
 private:
     int Handle;
     uint64_t OpenedSize;
+    uint64_t Position = 0;
 };
 
 // True when both files hold the same bytes to the end of both. A file that ends
