@@ -7,7 +7,8 @@ set -eu
 build=${1:-build}
 kernels="$build/bench/tavrolin-kernels"
 [ -x "$kernels" ] || { echo "no $kernels" >&2; exit 1; }
-"$build/bench/tavrolin-bench" eval "2+3*4^2" ":f(x)=x^2; f(3)+f(4)" "num.root(x^2-2,x)" "2 * -x"
+# The last text is an error on purpose, so the command exits 1.
+"$build/bench/tavrolin-bench" eval "2+3*4^2" ":f(x)=x^2; f(3)+f(4)" "num.root(x^2-2,x)" "2 * -x" || [ $? -eq 1 ]
 "$kernels" --benchmark_filter='BM_Expr' --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
     --benchmark_format=json --benchmark_out_format=json --benchmark_out=/dev/stdout 2>/dev/null >"$build/bench-expr.json" || true
 /usr/bin/python3 - "$build/bench-expr.json" <<'PY'

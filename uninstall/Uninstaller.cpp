@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tavrolin::uninstall {
@@ -55,11 +56,28 @@ void AppendReport(TRemovalResult& Result, const std::string& Path, const std::st
     Result.Report += Path + "\r  \t" + Reason + "\r";
 }
 
-void DeleteRegistryKeys(TRegistryRoot Root, const std::vector<std::string>& Keys)
+const char* RootName(TRegistryRoot Root)
+{
+    switch (Root) {
+    case TRegistryRoot::rrCurrentUser: return "HKEY_CURRENT_USER";
+    case TRegistryRoot::rrLocalMachine: return "HKEY_LOCAL_MACHINE";
+    case TRegistryRoot::rrClassesRoot: return "HKEY_CLASSES_ROOT";
+    }
+    return "";
+}
+
+void DeleteRegistryKeys(TRegistryRoot Root, const std::vector<std::string>& Keys, TRemovalResult& Result)
 {
     TRegistry Registry(Root);
-    for (const std::string& Key : Keys)
+    for (const std::string& Key : Keys) {
+        if (IsSharedRegistryKey(Root, Key)) {
+            const std::size_t NameStart = std::min(Key.find_first_not_of('\\'), Key.size());
+            AppendReport(Result, std::string(RootName(Root)) + "\\" + Key.substr(NameStart),
+                         "The key holds the settings of other programs too; it was left alone");
+            continue;
+        }
         Registry.DeleteKeyTree(Key);
+    }
 }
 
 std::string ShellQuoted(const std::string& Text)
@@ -119,6 +137,28 @@ void StartRunCommand(const std::string& Folder, const std::string& Command)
 }
 
 }  // namespace
+
+bool IsSharedRegistryKey(TRegistryRoot Root, const std::string& Key)
+{
+    std::vector<std::string> Names;
+    std::size_t Start = 0;
+    const std::string Path = ToSlashes(Key);
+    while (Start <= Path.size()) {
+        std::size_t End = Path.find('/', Start);
+        if (End == std::string::npos)
+            End = Path.size();
+        if (End > Start)
+            Names.push_back(QString::fromStdString(Path.substr(Start, End - Start)).toLower().toStdString());
+        Start = End + 1;
+    }
+    if (Names.empty())
+        return true;
+    // The first level of the classes root holds file types and program identifiers,
+    // which installations register and remove on their own.
+    if (Root == TRegistryRoot::rrClassesRoot)
+        return false;
+    return Names.size() == 1 || (Names.size() == 2 && Names[0] == "software" && Names[1] == "classes");
+}
 
 std::string ProgramFolderOf(const std::string& UninstallerPath)
 {
@@ -232,7 +272,7 @@ TRemovalResult RemoveInstallation(const TUninstallRun& Run)
                             {":8", TRegistryRoot::rrClassesRoot}};
     for (const auto& Section : RegistrySections) {
         if (const auto Keys = SectionItems(Lines, Section.Marker))
-            DeleteRegistryKeys(Section.Root, *Keys);
+            DeleteRegistryKeys(Section.Root, *Keys, Result);
     }
     // Section ":9" lists component servers to unregister; this system has none.
 

@@ -14,6 +14,7 @@
 
 #include "InstallLog.h"
 #include "UninstallDialogs.h"
+#include "platform/Registry.h"
 
 #include <string>
 #include <vector>
@@ -38,6 +39,11 @@ struct TRemovalResult {
 
 // The folder of the uninstaller, ending in "/".
 std::string ProgramFolderOf(const std::string& UninstallerPath);
+
+// A key whose deletion would take other programs' settings along: a hive root, a
+// first-level key ("Software") or "Software\Classes" itself. Such keys are reported,
+// never deleted.
+bool IsSharedRegistryKey(TRegistryRoot Root, const std::string& Key);
 
 // The start: "*" as the first argument registers, anything else removes. Errors end the
 // run and are shown in the error box. Gives the process's exit code.

@@ -68,6 +68,8 @@ int RunList(const std::vector<std::string>& Arguments)
     Model.SetSortBy(SortBy);
     Model.SetReverseSort(Reverse);
     Model.SetNameFilter(Filter);
+    // As a panel with "Only show filter matches": files that miss go, folders stay.
+    Model.OnlyShowFilterMatch = !Filter.isEmpty();
     Model.LoadDirectory(Folder, false);
     const qint64 ListNanoseconds = Clock.nsecsElapsed();
 

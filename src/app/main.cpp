@@ -2,6 +2,8 @@
 // copy, message loop; then the main window writes its settings and the store is freed.
 #include "app/CheckRunning.h"
 #include "app/Main.h"
+#include "imaging/ExifReader.h"
+#include "panels/NameMask.h"
 #include "platform/Folders.h"
 #include "platform/TerminationSignals.h"
 #include "ui/MessageDialog.h"
@@ -18,6 +20,7 @@ int main(int argc, char** argv)
     using namespace tavrolin;
     QApplication Application(argc, argv);
     QuitOnTerminationSignals();
+    SetPictureDateReader(ReadPictureDosDateTime);
     SetApplicationTitle(QStringLiteral("Tavrolin"));
     QApplication::setApplicationName(QStringLiteral("Tavrolin"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrolin.png")));

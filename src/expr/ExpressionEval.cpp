@@ -356,6 +356,12 @@ long double TParser::ReadNameReference()
         return static_cast<const TSymbolValue&>(**Entry).Value;
     case skExpression: {
         const TSymbolPtr Running = *Entry;
+        // A stored expression is defined as "name()" and may be called so: "g()".
+        if (Current() == '(' && !AtEnd()) {
+            ++Pos;
+            SkipBlanks();
+            Require(')');
+        }
         return static_cast<TSymbolExpression&>(*Running).Evaluate(Table);
     }
     case skFunction: {

@@ -5,6 +5,7 @@
 #include "expr/NumberLiterals.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -80,6 +81,38 @@ bool ConvertExactly(std::string_view Text, long double& Value)
     return true;
 }
 
+// from_chars refuses results below the smallest normal number, which extended precision
+// still holds down to about 3.6e-4951 (subnormal). The digits are converted with the
+// exponent raised by 27 and the result brought down by 10^27 = 5^27 * 2^27: one exact-
+// precision division and one scaling by a power of two.
+bool ConvertSubnormal(const std::string& Text, long double& Value)
+{
+    const std::size_t ExponentMark = Text.find_first_of("eE");
+    if (ExponentMark == std::string::npos)
+        return false;
+    int Exponent = 0;
+    const char* First = Text.data() + ExponentMark + 1;
+    const char* Last = Text.data() + Text.size();
+    if (First < Last && *First == '+')
+        ++First;
+    const auto [Stop, Error] = std::from_chars(First, Last, Exponent);
+    if (Error != std::errc() || Stop != Last || Exponent > 0)
+        return false;
+    const std::string Raised = Text.substr(0, ExponentMark) + "e" + std::to_string(Exponent + MaxExactPower);
+    long double Scaled;
+    const auto [RaisedStop, RaisedError] =
+        std::from_chars(Raised.data(), Raised.data() + Raised.size(), Scaled, std::chars_format::general);
+    if (RaisedError != std::errc() || RaisedStop != Raised.data() + Raised.size())
+        return false;
+    constexpr long double FivePower27 = 7450580596923828125.0L;  // 5^27, exact
+    const long double Result = std::ldexp(Scaled / FivePower27, -MaxExactPower);
+    // Like a value too large, one too small for any extended number is refused.
+    if (Result == 0)
+        return false;
+    Value = Result;
+    return true;
+}
+
 }  // namespace
 
 bool ParseDecimalLiteral(std::string_view Text, long double& Value)
@@ -97,7 +130,11 @@ bool ParseDecimalLiteral(std::string_view Text, long double& Value)
     long double Result;
     const char* End = Normalized.data() + Normalized.size();
     const auto [Stop, Error] = std::from_chars(Normalized.data(), End, Result, std::chars_format::general);
-    if (Error != std::errc() || Stop != End)
+    if (Stop != End)
+        return false;
+    if (Error == std::errc::result_out_of_range)
+        return ConvertSubnormal(Normalized, Value);
+    if (Error != std::errc())
         return false;
     Value = Result;
     return true;

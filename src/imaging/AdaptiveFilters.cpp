@@ -140,9 +140,26 @@ void ReduceNoise(TLinearBitmap& Image, int Size, int Strength)
         FilterPlane(Image, Radius, Strength);
         return;
     }
+    // Only the luminance is filtered. Its change is added to each channel of the original
+    // pixel (every channel weighs the luminance by 1 in the inverse matrix), so a pixel
+    // whose luminance stays keeps its colour exactly: an 8-bit Cb/Cr round trip would
+    // shift uniform colours by a step.
     TColorPlanes Planes = SplitColorPlanes(Image, YCbCrMatrix());
+    TLinearBitmap Original;
+    Original.Assign(Planes[0]);
     FilterPlane(Planes[0], Radius, Strength);
-    MergeColorPlanes(Planes[0], Planes[1], Planes[2], Image, InverseYCbCrMatrix());
+    ParallelFor(0, Image.Height() - 1, [&](int y) {
+        const std::uint8_t* Before = Original.ScanLine(y);
+        const std::uint8_t* After = Planes[0].ScanLine(y);
+        std::uint8_t* Pixel = Image.ScanLine(y);
+        for (int x = 0; x < Image.Width(); ++x, Pixel += 3) {
+            const int Change = int(After[x]) - int(Before[x]);
+            if (Change == 0)
+                continue;
+            for (int Channel = 0; Channel < 3; ++Channel)
+                Pixel[Channel] = ClampToByte(Pixel[Channel] + Change);
+        }
+    });
 }
 
 }  // namespace tavrolin

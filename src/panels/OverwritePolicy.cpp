@@ -64,7 +64,8 @@ std::string MakeCopyName(const std::string& Path)
     const std::size_t Slash = Path.rfind('/');
     const std::size_t NameStart = Slash == std::string::npos ? 0 : Slash + 1;
     std::size_t Dot = Path.rfind('.');
-    if (Dot == std::string::npos || Dot < NameStart)
+    // A name whose only dot leads (".bashrc") is all stem: the copy stays hidden.
+    if (Dot == std::string::npos || Dot <= NameStart)
         Dot = Path.size();
     const std::string Before = Path.substr(0, Dot);
     const std::string After = Path.substr(Dot);

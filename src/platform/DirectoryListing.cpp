@@ -98,6 +98,7 @@ void ListDirectoryItems(const std::string& Path, bool IncludeHidden,
         Item.ModifiedSeconds = Info.st_mtim.tv_sec;
         Item.ModifiedNanoseconds = int32_t(Info.st_mtim.tv_nsec);
         Item.Device = Info.st_dev;
+        Item.Inode = Info.st_ino;
         Sink(Item);
     }
 }
@@ -113,6 +114,16 @@ bool IsDirectoryPath(const std::string& Path)
 {
     struct stat Info;
     return !Path.empty() && stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+}
+
+bool ReadDirectoryIdentity(const std::string& Path, uint64_t& Device, uint64_t& Inode)
+{
+    struct stat Info;
+    if (Path.empty() || stat(Path.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode))
+        return false;
+    Device = Info.st_dev;
+    Inode = Info.st_ino;
+    return true;
 }
 
 bool IsExistingPath(const std::string& Path)

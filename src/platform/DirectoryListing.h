@@ -28,6 +28,7 @@ struct TDirectoryItem {
     int32_t ModifiedNanoseconds = 0;
     uint32_t Attributes = 0;
     uint64_t Device = 0;
+    uint64_t Inode = 0;         // with Device, names the entry itself (a link is not followed)
 };
 
 // Calls Sink for every entry of Path except "." and "..". Entries whose name starts
@@ -40,6 +41,8 @@ void ListDirectoryItems(const std::string& Path, bool IncludeHidden,
 std::vector<TDirectoryItem> ReadDirectoryItems(const std::string& Path, bool IncludeHidden);
 
 // Facts about one path; links are followed. False when the path does not exist.
+// ReadDirectoryIdentity gives a folder's device and inode (false when Path is none).
+bool ReadDirectoryIdentity(const std::string& Path, uint64_t& Device, uint64_t& Inode);
 bool IsDirectoryPath(const std::string& Path);
 bool IsExistingPath(const std::string& Path);
 

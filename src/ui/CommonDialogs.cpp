@@ -40,8 +40,11 @@ protected:
             static_cast<QMouseEvent*>(Event)->button() != Qt::LeftButton)
             return false;
         const QString Target = static_cast<QLabel*>(Watched)->toolTip();
-        const QUrl Url = QUrl::fromUserInput(Target);
-        if (!QDesktopServices::openUrl(Url))
+        const QUrl Url = LinkLabelUrl(Target);
+        if (!Url.isValid())
+            MessageDialog(QStringLiteral("Cannot open %1: only web and e-mail addresses are opened").arg(Target),
+                          mtError, mbOKOnly);
+        else if (!QDesktopServices::openUrl(Url))
             MessageDialog(QStringLiteral("Cannot open %1").arg(Target), mtError, mbOKOnly);
         return true;
     }
@@ -138,6 +141,17 @@ void ShowColorOnPanel(QWidget* Panel, std::uint32_t Color)
     Panel->setPalette(Palette);
     if (auto* Label = qobject_cast<QLabel*>(Panel))
         Label->setText(ColorPanelText(Color));
+}
+
+QUrl LinkLabelUrl(const QString& Target)
+{
+    const QUrl Url = QUrl::fromUserInput(Target.trimmed());
+    const QString Scheme = Url.scheme().toLower();
+    if (!Url.isValid() || (Scheme != u"http" && Scheme != u"https" && Scheme != u"mailto"))
+        return {};
+    if (Scheme != u"mailto" && Url.host().isEmpty())
+        return {};
+    return Url;
 }
 
 void MakeLinkLabel(QLabel* Label)

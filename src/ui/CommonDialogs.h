@@ -3,6 +3,7 @@
 // colour, and labels that open a link.
 
 #include <QString>
+#include <QUrl>
 
 #include <cstdint>
 
@@ -35,6 +36,9 @@ bool ColorTextIsBlack(std::uint32_t Color);
 
 // Turns a label into a link to its tool tip text, opened by the desktop.
 void MakeLinkLabel(QLabel* Label);
+// The address a link label opens for its text: only http, https and mailto addresses
+// (a bare host name is taken as http); an invalid QUrl for anything else.
+QUrl LinkLabelUrl(const QString& Target);
 
 enum class TBrowseKind { bkDesktop, bkMyComputer, bkComputers };
 // Folder picker starting at the nearest existing parent of Folder; on OK Folder becomes

@@ -51,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Language, Definitions, testing::Values(
     TScript{"HelpExample", {{":a = 5; :f(x) = x^2 + a; f(3)", 14}}},
     TScript{"FunctionCalls", {{":f(x)=x^2; f(3)+f(4)", 25}, {"f(f(2))", 16}}},
     TScript{"StoredExpressionSeesLaterValues", {{":g()=x * 2; :x=3; g", 6}, {":x=4; g", 8}}},
+    TScript{"StoredExpressionCalledWithParentheses", {{":g()=x * 2; :x=3; g()", 6}, {"g( )+1", 7}, {"g(", 0, ") expected", 3}}},
     TScript{"DirectRecursion", {{":f(x)=f(x-1); f(1)", 0, "Recursive reference", 0}, {"1+1", 2}}},
     TScript{"IndirectRecursion", {{":a()=b+1; :b()=a+1; a", 0, "Recursive reference", 0}}},
     TScript{"ParameterHidesOuterVariable", {{":x=10; :f(x)=x+1; f(1)", 2}, {"x", 10}}},

@@ -186,6 +186,20 @@ TEST(ExpressionEval, ExtendedPrecision)
     EXPECT_EQ(EvaluateExpression("0.1", &Table, true), 0.1L);
     EXPECT_NE(EvaluateExpression("0.1", &Table, true), (long double)0.1);
     EXPECT_EQ(EvaluateExpression("1e-30", &Table, true), 1e-30L);
+    // Subnormal extended numbers are held; only what none can hold is refused.
+    const struct {
+        const char* Text;
+        long double Expected;
+    } Small[] = {
+        {"1e-4940", 1e-4940L}, {"-2.5e-4935", -2.5e-4935L}, {"1e-4932", 1e-4932L}, {"4e-4951", 4e-4951L},
+    };
+    for (const auto& Case : Small) {
+        const long double Value = EvaluateExpression(Case.Text, &Table, true);
+        EXPECT_NEAR(double(Value / Case.Expected), 1.0, 1e-3) << Case.Text;
+        EXPECT_NE(Value, 0) << Case.Text;
+    }
+    for (const char* Refused : {"1e-5000", "1e5000"})
+        EXPECT_THROW(EvaluateExpression(Refused, &Table, true), EExpressionError) << Refused;
     EXPECT_EQ(EvaluateExpression("3.14159265358979323846264338", &Table, true), 3.14159265358979323846264338L);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -123,11 +124,22 @@ TEST(AdaptiveFilters, ColourImagesAreFilteredOnLuminance)
     std::mt19937 Random(8);
     for (std::int64_t i = 0; i < Colour.Size(); ++i)
         Colour.Pixels()[i] = static_cast<std::uint8_t>(100 + Random() % 20);
+    // Each channel moves by the change of the filtered luminance.
     TLinearBitmap Expected;
+    Expected.Assign(Colour);
     {
         TColorPlanes Planes = SplitColorPlanes(Colour, YCbCrMatrix());
-        ReduceNoise(Planes[0], 3, 10);
-        MergeColorPlanes(Planes[0], Planes[1], Planes[2], Expected, InverseYCbCrMatrix());
+        TLinearBitmap Luminance;
+        Luminance.Assign(Planes[0]);
+        ReduceNoise(Luminance, 3, 10);
+        for (int y = 0; y < Colour.Height(); ++y)
+            for (int x = 0; x < Colour.Width(); ++x) {
+                const int Change = Luminance.PixelAddress(x, y)[0] - Planes[0].PixelAddress(x, y)[0];
+                for (int Channel = 0; Channel < 3; ++Channel) {
+                    std::uint8_t& Value = Expected.PixelAddress(x, y)[Channel];
+                    Value = static_cast<std::uint8_t>(std::clamp(Value + Change, 0, 255));
+                }
+            }
     }
     TLinearBitmap One, Many;
     One.Assign(Colour);
@@ -139,6 +151,23 @@ TEST(AdaptiveFilters, ColourImagesAreFilteredOnLuminance)
     SetProcessorCount(0);
     EXPECT_EQ(std::memcmp(One.Pixels(), Expected.Pixels(), static_cast<std::size_t>(Expected.Size())), 0);
     EXPECT_EQ(std::memcmp(Many.Pixels(), One.Pixels(), static_cast<std::size_t>(One.Size())), 0);
+}
+
+TEST(AdaptiveFilters, UniformColourImagesComeOutUnchanged)
+{
+    // Blue, green, red.
+    const std::uint8_t Colours[][3] = {{100, 100, 100}, {30, 50, 200}, {0, 0, 255}, {255, 255, 255}, {1, 254, 7}};
+    for (const auto& Colour : Colours) {
+        SCOPED_TRACE(std::to_string(Colour[2]) + "," + std::to_string(Colour[1]) + "," + std::to_string(Colour[0]));
+        TLinearBitmap Image(12, 9, pfBGR24);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 12; ++x)
+                std::memcpy(Image.PixelAddress(x, y), Colour, 3);
+        ReduceNoise(Image, 3, 20);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 12; ++x)
+                ASSERT_EQ(std::memcmp(Image.PixelAddress(x, y), Colour, 3), 0) << x << "," << y;
+    }
 }
 
 }  // namespace

@@ -160,6 +160,8 @@ TEST(CopyJob, CopyNames)
         {"README", "README (Copy 1)"},
         {"my.dir/file", "my.dir/file (Copy 1)"},
         {"archive.tar.gz", "archive.tar (Copy 1).gz"},
+        {".bashrc", ".bashrc (Copy 1)"},
+        {".config.old", ".config (Copy 1).old"},
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(MakeCopyName(Slash(Dir.Path()) + Case.Name), Slash(Dir.Path()) + Case.Expected);

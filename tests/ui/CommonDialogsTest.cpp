@@ -99,3 +99,26 @@ TEST(TDoubleBufferedPanel, BufferFitsInsideTheFrame)
     Panel.grab();
     EXPECT_GE(Paints, 1);
 }
+
+TEST(LinkLabelUrl, OnlyWebAndMailAddressesOpen)
+{
+    const struct {
+        const char* Text;
+        const char* Expected;  // empty: refused
+    } Cases[] = {
+        {"https://example.org/help", "https://example.org/help"},
+        {"http://example.org", "http://example.org"},
+        {"www.example.org", "http://www.example.org"},
+        {"mailto:someone@example.org", "mailto:someone@example.org"},
+        {"file:///etc/passwd", ""},
+        {"/usr/bin/xterm", ""},
+        {"javascript:alert(1)", ""},
+        {"ftp://example.org/file", ""},
+        {"smb://server/share", ""},
+        {"http://", ""},
+        {"", ""},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(tavrolin::LinkLabelUrl(QString::fromUtf8(Case.Text)).toString(), QString::fromUtf8(Case.Expected))
+            << Case.Text;
+}

@@ -257,6 +257,41 @@ TEST_F(UninstallerTest, FilesThatCannotBeDeletedAreReportedWithTheSystemsReason)
     EXPECT_TRUE(Result.RetryFolders.empty());
 }
 
+TEST_F(UninstallerTest, KeysSharedWithOtherProgramsAreReportedNotDeleted)
+{
+    MakeKey(TRegistryRoot::rrCurrentUser, "Software\\Orvask\\Tavrolin");
+    MakeKey(TRegistryRoot::rrCurrentUser, "Software\\Other\\Settings");
+    MakeKey(TRegistryRoot::rrCurrentUser, "Software\\Classes\\.txt");
+    MakeKey(TRegistryRoot::rrLocalMachine, "Software\\Other");
+    MakeKey(TRegistryRoot::rrLocalMachine, "System\\Setup");
+    MakeKey(TRegistryRoot::rrClassesRoot, "Tavrolin.Image\\shell");
+    Temp.WriteFile("program/Install.ini",
+                   "Name=Tavrolin\n"
+                   ":2\n"
+                   "\\\n"
+                   "Software\n"
+                   "\\software\\classes\\\n"
+                   "Software\\Orvask\\Tavrolin\n"
+                   ":1\n"
+                   "SYSTEM\n"
+                   ":8\n"
+                   "\\\n"
+                   "Tavrolin.Image\n");
+    TScriptedDialogs Dialogs(true);
+    const TRemovalResult Result = RemoveInstallation(Run(Dialogs));
+    const std::string Shared = "\r  \tThe key holds the settings of other programs too; it was left alone\r";
+    EXPECT_EQ(Result.Report, "HKEY_LOCAL_MACHINE\\SYSTEM" + Shared + "HKEY_CURRENT_USER\\" + Shared +
+                                 "HKEY_CURRENT_USER\\Software" + Shared + "HKEY_CURRENT_USER\\software\\classes\\" +
+                                 Shared + "HKEY_CLASSES_ROOT\\" + Shared);
+    ASSERT_EQ(Dialogs.Warnings.size(), 1u);
+    EXPECT_TRUE(KeyExists(TRegistryRoot::rrCurrentUser, "Software\\Other\\Settings"));
+    EXPECT_TRUE(KeyExists(TRegistryRoot::rrCurrentUser, "Software\\Classes\\.txt"));
+    EXPECT_TRUE(KeyExists(TRegistryRoot::rrLocalMachine, "System\\Setup"));
+    EXPECT_TRUE(KeyExists(TRegistryRoot::rrLocalMachine, "Software\\Other"));
+    EXPECT_FALSE(KeyExists(TRegistryRoot::rrCurrentUser, "Software\\Orvask\\Tavrolin"));
+    EXPECT_FALSE(KeyExists(TRegistryRoot::rrClassesRoot, "Tavrolin.Image"));
+}
+
 TEST_F(UninstallerTest, LinksAreRemovedAndNeverFollowed)
 {
     Temp.WriteFile("outside/keep.txt", "must survive");

@@ -1,0 +1,277 @@
+#!/bin/bash
+# Takes the pictures of docs/screenshots/: the program runs under Xvfb on a small fixture
+# tree, with its settings in a temporary folder, and xdotool drives it. Every picture is
+# taken at each screen size of SIZES and named <shot>-<width>x<height>.png.
+#
+#   scripts/screenshots.sh [BUILD_FOLDER] [SHOT...]     (or: make screenshots)
+#
+# BUILD_FOLDER defaults to build/; naming shots takes only those (e.g. "main evaluator").
+#
+# Adding a window:
+#   1. Write a function shot_<name> below. It starts a fresh program with start_program
+#      (the left pane shows $FIXTURE/left, the right pane $FIXTURE/right, the left one is
+#      active), brings the window up with key / type_text / click, waits for it with
+#      wait_window "<caption>", takes the picture with capture <name>, and ends with
+#      stop_program. Each shot starts from a new settings folder, so shots never depend
+#      on each other.
+#   2. Add <name> to SHOTS.
+#   3. If the window needs files, add them to make_fixture (keep it small).
+# Then run the script and LOOK at both sizes of the picture.
+set -eu
+
+SHOTS="main copy_question overwrite_question progress evaluator plot"
+SIZES="1600x1000 1024x768"
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+OUTPUT=$ROOT/docs/screenshots
+
+# ---------------------------------------------------------------------------------------
+# Helpers for the shots.
+
+# start_program [ARGUMENT...]: a new settings folder, the fixture panes, the window
+# placed over the whole screen; waits until the main window shows and has the focus.
+start_program() {
+    SETTINGS=$(mktemp -d "$WORK/settings.XXXXXX")
+    mkdir -p "$SETTINGS/config/Orvask/registry" "$SETTINGS/run"
+    chmod 700 "$SETTINGS/run"
+    # The window's placement packs two 16-bit halves: top/left and height/width.
+    local Packed
+    Packed=$(printf '%08x' $(((SCREEN_HEIGHT << 16) | SCREEN_WIDTH)))
+    cat >"$SETTINGS/config/Orvask/registry/HKEY_CURRENT_USER.reg" <<EOF
+REGEDIT4
+
+[HKEY_CURRENT_USER\\Software\\Orvask\\Tavrolin]
+"IsMaximized"=dword:0000000$WINDOW_MANAGER
+"TopLeft"=dword:00000000
+"WidthHeight"=dword:$Packed
+"Directory1"="$FIXTURE/left/"
+"Directory2"="$FIXTURE/right/"
+EOF
+    (
+        cd "$FIXTURE/right"
+        export HOME=$FIXTURE XDG_CONFIG_HOME=$SETTINGS/config XDG_DATA_HOME=$SETTINGS/data \
+            XDG_CACHE_HOME=$SETTINGS/cache XDG_RUNTIME_DIR=$SETTINGS/run
+        exec "$PROGRAM" "$@" >>"$WORK/program.log" 2>&1
+    ) &
+    PROGRAM_PID=$!
+    MAIN_WINDOW=$(wait_window ' - Tavrolin$')
+    if [ "$WINDOW_MANAGER" = 0 ]; then
+        # Without a window manager the window is placed and focused here.
+        xdotool windowmove "$MAIN_WINDOW" 0 0 windowsize "$MAIN_WINDOW" "$SCREEN_WIDTH" "$SCREEN_HEIGHT"
+    fi
+    xdotool windowfocus "$MAIN_WINDOW"
+    settle
+}
+
+# stop_program: ends the program started by start_program.
+stop_program() {
+    kill "$PROGRAM_PID" 2>/dev/null || true
+    wait "$PROGRAM_PID" 2>/dev/null || true
+    rm -rf "$SETTINGS"
+}
+
+# wait_window CAPTION_REGEX [SECONDS]: prints the id of the newest visible window whose
+# caption matches, waiting for it to show (10 seconds by default).
+wait_window() {
+    local Tries=$((${2:-10} * 10)) Id
+    while [ "$Tries" -gt 0 ]; do
+        Id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1) || true
+        if [ -n "$Id" ]; then
+            echo "$Id"
+            return 0
+        fi
+        sleep 0.1
+        Tries=$((Tries - 1))
+    done
+    echo "screenshots: no window \"$1\" appeared; program output:" >&2
+    cat "$WORK/program.log" >&2
+    return 1
+}
+
+# focus_window ID: gives a window the keyboard focus (dialogs get it themselves).
+focus_window() {
+    xdotool windowfocus "$1"
+    settle
+}
+
+# key KEY...: presses keys in the focused window (xdotool names: F5, Return, ctrl+a).
+key() {
+    xdotool key --delay 80 "$@"
+    settle
+}
+
+# type_text TEXT: types text into the focused control.
+type_text() {
+    xdotool type --delay 20 "$1"
+    settle
+}
+
+# click X Y: a left click at a point of the screen.
+click() {
+    xdotool mousemove "$1" "$2" click 1
+    settle
+}
+
+# settle [SECONDS]: lets the program draw what the last input caused.
+settle() {
+    sleep "${1:-0.5}"
+}
+
+# capture NAME: the whole screen into docs/screenshots/NAME-WxH.png.
+capture() {
+    import -window root "$OUTPUT/$1-${SCREEN_WIDTH}x${SCREEN_HEIGHT}.png"
+    echo "  $1-${SCREEN_WIDTH}x${SCREEN_HEIGHT}.png"
+}
+
+# ---------------------------------------------------------------------------------------
+# The fixture tree, also the program's home folder: a few folders and files of common
+# kinds in each pane.
+make_fixture() {
+    FIXTURE=$WORK/home
+    mkdir -p "$FIXTURE/left" "$FIXTURE/right"
+    local Left=$FIXTURE/left Right=$FIXTURE/right
+    mkdir -p "$Left/Documents" "$Left/Music" "$Left/Pictures/Holiday 2026" "$Left/Projects/tavrolin"
+    printf 'Shopping list\nbread\nmilk\n' >"$Left/notes.txt"
+    printf '# Plans\n\nA two-panel file manager.\n' >"$Left/README.md"
+    printf 'export EDITOR=vi\n' >"$Left/.bashrc"
+    printf 'int main() { return 0; }\n' >"$Left/Projects/tavrolin/main.cpp"
+    head -c 180000 /dev/zero >"$Left/Documents/report.pdf"
+    head -c 2400000 /dev/zero >"$Left/Music/song.mp3"
+    /usr/bin/python3 - "$Left" <<'EOF'
+import sys
+from PIL import Image
+Image.new("RGB", (640, 480), (40, 120, 200)).save(sys.argv[1] + "/photo.png")
+Image.new("RGB", (800, 600), (200, 120, 40)).save(sys.argv[1] + "/sunset.jpg", quality=90)
+EOF
+    (cd "$Left" && zip -q -r archive.zip notes.txt README.md)
+    mkdir -p "$Right/Backup" "$Right/Downloads"
+    printf 'Shopping list\nbread\n' >"$Right/notes.txt"
+    printf 'id,name\n1,first\n' >"$Right/table.csv"
+    touch -d '2026-12-01 09:30' "$Left"/* "$Left"/.bashrc "$Right"/*
+}
+
+# ---------------------------------------------------------------------------------------
+# The shots.
+
+# The main window as it opens: both panes, the left one active.
+shot_main() {
+    start_program
+    key Down Down
+    capture main
+    stop_program
+}
+
+# F5 on a file: the question for the destination of the copy.
+shot_copy_question() {
+    start_program
+    key End
+    key F5
+    wait_window '^Copy' >/dev/null
+    capture copy_question
+    stop_program
+}
+
+# Copying a file onto one of the same name: the overwrite question over the progress window.
+shot_overwrite_question() {
+    start_program
+    # notes.txt exists in both panes; the list is sorted by name, files after folders.
+    key Home
+    key n
+    key F5
+    wait_window '^Copy' >/dev/null
+    key Return
+    wait_window 'onfirm|verwrite|xists' >/dev/null
+    settle
+    capture overwrite_question
+    stop_program
+}
+
+# The progress window while a large file is copied.
+shot_progress() {
+    head -c 4000000000 /dev/zero >"$FIXTURE/left/large.iso"
+    start_program
+    key Home
+    key l
+    key F5
+    wait_window '^Copy' >/dev/null
+    key Return
+    wait_window '^Progress$' >/dev/null
+    settle 0.8
+    capture progress
+    key Escape
+    settle
+    stop_program
+    rm -f "$FIXTURE/left/large.iso" "$FIXTURE/right/large.iso"
+}
+
+# The expression evaluator (F9) with an expression evaluated.
+shot_evaluator() {
+    start_program
+    key F9
+    wait_window '^Expression evaluator$' >/dev/null
+    type_text ':r=2; pi*r^2'
+    key F5
+    capture evaluator
+    stop_program
+}
+
+# A plot opened from the evaluator.
+shot_plot() {
+    start_program
+    key F9
+    wait_window '^Expression evaluator$' >/dev/null
+    type_text 'plot(sin(x),x)'
+    key F5
+    wait_window '^Plot of' >/dev/null
+    settle
+    capture plot
+    stop_program
+}
+
+# ---------------------------------------------------------------------------------------
+# Inside Xvfb: every chosen shot at the screen size of this display.
+run_inner() {
+    SCREEN_WIDTH=${1%x*}
+    SCREEN_HEIGHT=${1#*x}
+    shift
+    WORK=$(mktemp -d "${TMPDIR:-/tmp}/screenshots.XXXXXX")
+    trap 'rm -rf "$WORK"' EXIT
+    # A window manager draws the captions and frames users see; openbox when installed.
+    WINDOW_MANAGER=0
+    if command -v openbox >/dev/null; then
+        openbox --sm-disable >/dev/null 2>&1 &
+        WINDOW_MANAGER=1
+        sleep 1
+    fi
+    make_fixture
+    for Shot in "$@"; do
+        "shot_$Shot"
+    done
+}
+
+# The script runs itself under xvfb-run once per size, with PROGRAM in its environment.
+if [ "${1:-}" = "--inner" ]; then
+    shift
+    run_inner "$@"
+    exit 0
+fi
+
+BUILD=${1:-build}
+[ $# -gt 0 ] && shift
+case $BUILD in /*) ;; *) BUILD=$ROOT/$BUILD ;; esac
+export PROGRAM=$BUILD/src/app/tavrolin
+
+for Tool in xvfb-run xdotool import; do
+    command -v "$Tool" >/dev/null || { echo "screenshots: $Tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
+done
+[ -x "$PROGRAM" ] || { echo "screenshots: $PROGRAM is not built (make build)" >&2; exit 1; }
+Chosen=${*:-$SHOTS}
+for Shot in $Chosen; do
+    declare -F "shot_$Shot" >/dev/null || { echo "screenshots: no shot \"$Shot\" (known: $SHOTS)" >&2; exit 1; }
+done
+mkdir -p "$OUTPUT"
+for Size in $SIZES; do
+    echo "$Size:"
+    # shellcheck disable=SC2086
+    xvfb-run -a -s "-screen 0 ${Size}x24" "$0" --inner "$Size" $Chosen
+done
