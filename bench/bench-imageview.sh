@@ -3,7 +3,9 @@
 #   lossless rotation of a 24-megapixel JPEG, tavrolin-bench jpeg-rotate vs
 #   jpegtran -rotate 90 -trim -copy all (target: at most 1.3 x);
 #   thumbnails of 100 JPEGs of 12 megapixels at 160 px, tavrolin-bench thumbnails vs
-#   vipsthumbnail -s 160 (target: at most 1.5 x).
+#   vipsthumbnail -s 160 (target: at most 1.5 x);
+#   the next image of a folder of 24-megapixel JPEGs at 1600 x 1000 with read-ahead,
+#   tavrolin-bench image-next (target: shown within 50 ms).
 # Each side runs 5 times; the medians are compared. The pictures are made once by
 # Debian's Pillow in BUILD/imageview-corpus.
 set -eu
@@ -48,6 +50,12 @@ try:
     ours = median_time([bench, 'jpeg-rotate', photo, work + '/ours.jpg', 'right'])
     ref = median_time(['jpegtran', '-rotate', '90', '-trim', '-copy', 'all', '-outfile', work + '/ref.jpg', photo])
     print(f"jpeg-rotate 24 MP: {ours:.1f} ms, jpegtran {ref:.1f} ms, ratio {ours / ref:.2f} (target <= 1.30)")
+    for i in range(6):
+        shutil.copyfile(photo, f'{work}/next{i}.jpg')
+    out = subprocess.run([bench, 'image-next', '1600x1000', *[f'{work}/next{i}.jpg' for i in range(6)]],
+                         check=True, stdout=subprocess.PIPE, text=True).stdout
+    worst = float(out.strip().splitlines()[-1].split('\t')[1])
+    print(f"image-next 24 MP with read-ahead: worst {worst:.1f} ms (target <= 50)")
     files = sorted(glob.glob(corpus + '/thumbs/*.jpg'))
     if subprocess.run([bench, 'help'], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout.find('thumbnails ') >= 0:
         os.makedirs(work + '/ours', exist_ok=True)

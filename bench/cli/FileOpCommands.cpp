@@ -1,4 +1,5 @@
-// tavrolin-bench copy|move|delete SOURCE... [DESTINATION] [--overwrite=yes|no|rename] [--progress]
+// tavrolin-bench copy|move SOURCE... DESTINATION [--overwrite=yes|no|rename] [--progress]
+// (a move has no rename), tavrolin-bench delete SOURCE...
 // tavrolin-bench mask NAME MASK [--counter N] [--time YYYY-MM-DDTHH:MM:SS]
 // The panel's file operations without windows; questions are answered from the flag.
 #include "BenchCommand.h"
@@ -18,19 +19,29 @@ namespace tavrolin::bench {
 
 namespace {
 
+// Conflicts take the flag's answer, and only when the question offers it: otherwise the
+// command stops with an error (an answer the box has not is never guessed at).
 class TFlagAnswers : public TOperationQuestions {
 public:
     explicit TFlagAnswers(TAnswer Preferred) : Preferred(Preferred) {}
-    TAnswer Ask(TQuestionStyle, const std::string&, const std::vector<TAnswer>& Choices) override
+    TAnswer Ask(TQuestionStyle, const std::string& Message, const std::vector<TAnswer>& Choices) override
     {
-        // Deletes are confirmed; a conflict takes the flag's answer when the box offers it.
-        for (TAnswer Wanted : {Preferred, TAnswer::anYes, TAnswer::anOK, TAnswer::anNo})
-            for (TAnswer Choice : Choices)
-                if (Choice == Wanted)
-                    return Choice;
-        return TAnswer::anCancel;
+        for (TAnswer Choice : Choices)
+            if (Choice == Preferred)
+                return Choice;
+        throw Exception("--overwrite=" + AnswerName(Preferred) + " is not an answer to: " + Message);
     }
     void Inform(TReportKind, const std::string& Message) override { std::fprintf(stderr, "%s\n", Message.c_str()); }
+
+    static std::string AnswerName(TAnswer Answer)
+    {
+        switch (Answer) {
+        case TAnswer::anYes: return "yes";
+        case TAnswer::anNo: return "no";
+        case TAnswer::anRename: return "rename";
+        default: return "?";
+        }
+    }
 
 private:
     TAnswer Preferred;
@@ -96,6 +107,9 @@ int RunTransfer(TCopyJob::TJobKind Kind, const std::vector<std::string>& Argumen
     TFileOpArguments Parsed = ParseFileOpArguments(Arguments);
     if (Parsed.Paths.size() < 2)
         throw Exception("needs SOURCE... DESTINATION");
+    // The move's question has Yes and No only.
+    if (Kind == TCopyJob::jkMove && Parsed.Overwrite == TAnswer::anRename)
+        throw Exception("--overwrite=rename: a move offers no Rename; nothing was moved");
     const std::string Destination = Parsed.Paths.back();
     Parsed.Paths.pop_back();
     TOperationRequest Request = RequestFor(Parsed.Paths);
@@ -117,7 +131,7 @@ int RunDeleteCommand(const std::vector<std::string>& Arguments)
     TFileOpArguments Parsed = ParseFileOpArguments(Arguments);
     if (Parsed.Paths.empty())
         throw Exception("needs SOURCE...");
-    TFlagAnswers Answers(TAnswer::anYes);
+    TFlagAnswers Answers(TAnswer::anYes);  // the delete's questions are confirmed
     TSilentProgress Progress;
     return RunDelete(RequestFor(Parsed.Paths), false, Answers, Progress).Failures == 0 ? 0 : 1;
 }
@@ -179,7 +193,7 @@ const TBenchCommandRegistrar CopyCommand("copy", "SOURCE... DESTINATION [--overw
                                          [](const std::vector<std::string>& Arguments) {
                                              return RunTransfer(TCopyJob::jkCopy, Arguments);
                                          });
-const TBenchCommandRegistrar MoveCommand("move", "SOURCE... DESTINATION [--overwrite=yes|no|rename] [--progress]",
+const TBenchCommandRegistrar MoveCommand("move", "SOURCE... DESTINATION [--overwrite=yes|no] [--progress]",
                                          [](const std::vector<std::string>& Arguments) {
                                              return RunTransfer(TCopyJob::jkMove, Arguments);
                                          });

@@ -1,19 +1,29 @@
 // tavrolin-bench exif FILE
 // tavrolin-bench jpeg-rotate IN OUT left|right
 // tavrolin-bench jpeg-crop IN OUT X,Y,W,H
+// tavrolin-bench image-next WxH FILE... (steps through the files as the viewer does)
 // The EXIF fields the viewer uses, and the viewer's lossless JPEG rotation and crop on
 // files (the EXIF orientation honoured, the EXIF block fixed, OUT replaced only when
 // complete). The rotate and crop commands print the time of the operation in
-// milliseconds on stdout.
+// milliseconds on stdout. image-next shows each file at the window size WxH with the
+// next one read ahead, waits until that read-ahead is done (the user looking at the
+// picture), then asks for the next and prints the milliseconds from that request to the
+// result in the window thread, one line per step, and the largest.
 
 #include "BenchCommand.h"
 
 #include "imaging/ExifReader.h"
+#include "imaging/ImageLoader.h"
 #include "viewer/LosslessJPEG.h"
 
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QObject>
 
 namespace {
 
@@ -99,8 +109,64 @@ int Crop(const std::vector<std::string>& Arguments)
     return 0;
 }
 
+int ImageNext(const std::vector<std::string>& Arguments)
+{
+    int Width = 0, Height = 0;
+    if (Arguments.size() < 3 || std::sscanf(Arguments[0].c_str(), "%dx%d", &Width, &Height) != 2 || Width <= 0 ||
+        Height <= 0) {
+        std::fprintf(stderr, "usage: tavrolin-bench image-next WxH FILE...\n");
+        return 2;
+    }
+    std::unique_ptr<QCoreApplication> Application;
+    static int ArgumentCount = 1;
+    static char Name[] = "tavrolin-bench";
+    static char* ArgumentValues[] = {Name, nullptr};
+    if (!QCoreApplication::instance())
+        Application = std::make_unique<QCoreApplication>(ArgumentCount, ArgumentValues);
+    QObject Window;
+    int Results = 0;
+    std::string Error;
+    tavrolin::TImageLoader Loader(&Window, [&](const tavrolin::TImageResult& Result) {
+        ++Results;
+        if (!Result.Image)
+            Error = Result.ErrorText;
+    });
+    auto WaitUntil = [](auto Condition) {
+        while (!Condition()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    };
+    double Worst = 0;
+    for (std::size_t I = 1; I < Arguments.size(); ++I) {
+        tavrolin::TImageRequest Request;
+        Request.FileName = Arguments[I];
+        Request.PrefetchFile = I + 1 < Arguments.size() ? Arguments[I + 1] : std::string();
+        Request.TargetWidth = Width;
+        Request.TargetHeight = Height;
+        const int Before = Results;
+        const auto Start = std::chrono::steady_clock::now();
+        Loader.RequestImage(Request);
+        WaitUntil([&] { return Results > Before; });
+        const double Elapsed = MillisecondsSince(Start);
+        if (!Error.empty()) {
+            std::fprintf(stderr, "%s: %s\n", Arguments[I].c_str(), Error.c_str());
+            return 1;
+        }
+        std::printf("%s\t%.3f\n", Arguments[I].c_str(), Elapsed);
+        if (I > 1)
+            Worst = std::max(Worst, Elapsed);
+        const int Cached = Loader.CachedCount();
+        if (!Request.PrefetchFile.empty())
+            WaitUntil([&] { return Loader.CachedCount() > Cached; });
+    }
+    std::printf("worst next\t%.3f\n", Worst);
+    return 0;
+}
+
 const tavrolin::bench::TBenchCommandRegistrar ExifCommand("exif", "FILE", Exif);
 const tavrolin::bench::TBenchCommandRegistrar RotateCommand("jpeg-rotate", "IN OUT left|right", Rotate);
 const tavrolin::bench::TBenchCommandRegistrar CropCommand("jpeg-crop", "IN OUT X,Y,W,H", Crop);
+const tavrolin::bench::TBenchCommandRegistrar NextCommand("image-next", "WxH FILE...", ImageNext);
 
 }  // namespace

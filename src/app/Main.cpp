@@ -5,6 +5,7 @@
 #include "app/MainMenu.h"
 #include "app/WindowPlacement.h"
 #include "imaging/LoaderUtils.h"
+#include "panels/DirectoryView.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Folders.h"
 #include "ui/EventUtils.h"
@@ -318,6 +319,7 @@ void TMainForm::FirstShow()
         TempFolder = QString::fromStdString(CreateTempFolder());
         // Loaders that need a file on disk make it in this copy's private folder too.
         SetLoaderTempFolder(TempFolder.toStdString());
+        TDirectoryFrame::SetTempFolder(TempFolder.toStdString());
     } catch (const Exception& Error) {
         MessageDialog(QString::fromUtf8(Error.what()), mtError, mbOKOnly);
     }

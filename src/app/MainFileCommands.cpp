@@ -139,6 +139,12 @@ void InstallFileCommands(TMainForm& Form, TMainActions& Actions)
         if (TDirectoryFrame* Active = MainForm->ActiveFrame())
             Active->MakeDirectory();
     });
+    Actions.Bind("AddToZIPAction", [MainForm] {
+        if (TDirectoryFrame* Active = MainForm->ActiveFrame()) {
+            TWatchersSuspended Suspended(*MainForm);
+            Active->AddToZip();
+        }
+    });
     Actions.Bind("RenameAction", [MainForm] {
         if (TDirectoryFrame* Active = MainForm->ActiveFrame())
             Active->EditFocusedCaption();

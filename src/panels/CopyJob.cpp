@@ -1,5 +1,6 @@
 #include "panels/CopyJob.h"
 
+#include "panels/DirectoryViewUtils.h"
 #include "panels/NameMask.h"
 #include "platform/DirectoryListing.h"
 #include "platform/FileCopy.h"
@@ -31,12 +32,6 @@ std::uint32_t DosTimeOf(const TFileStatus& Status)
     return LocalSecondsToDosTime(Seconds + LocalTimeOffsetSeconds(Seconds));
 }
 
-void SetFolderModeAndTime(const std::string& Path, const TFileStatus& Source)
-{
-    SetPermissions(Path, Source.Mode);
-    SetModifiedTime(Path, Source.ModifiedNs);
-}
-
 // A row that shows a link to a folder is the link itself: it is copied, moved and
 // removed as a link, never entered.
 void TreatLinksAsFiles(TOperationRequest& Request)
@@ -57,10 +52,21 @@ void TreatLinksAsFiles(TOperationRequest& Request)
     }
 }
 
-// One folder by name or by identity (a link or a bind mount leading to the same place).
-bool SameFolder(const std::string& A, const std::string& B)
+// One folder by identity (a link or a bind mount leading to the same place).
+bool SameFolder(const TDirectory& A, const TDirectory& B)
 {
-    return A == B || (!A.empty() && !B.empty() && IsSameFile(A, B));
+    const TFileStatus First = A.Status();
+    const TFileStatus Second = B.Status();
+    return First.Device == Second.Device && First.Inode == Second.Inode;
+}
+
+std::string FolderPart(const std::string& Path)
+{
+    const std::string Trimmed = WithoutTrailingSlash(Path);
+    const std::size_t Slash = Trimmed.rfind('/');
+    if (Slash == std::string::npos)
+        return ".";
+    return Slash == 0 ? "/" : Trimmed.substr(0, Slash);
 }
 
 std::string SpecialFileText(const std::string& Path)
@@ -103,26 +109,12 @@ std::string FailureReport(int Failures, const std::string& Verb, const std::stri
     return std::to_string(Failures) + " file" + PluralSuffix(Failures) + " could not be " + Verb + "\n" + ErrorText;
 }
 
-void CheckNotInsideItself(const std::string& SourceDirectory, const std::string& DestinationDirectory)
-{
-    const std::string Source = WithoutTrailingSlash(SourceDirectory) + "/";
-    bool Inside = DestinationDirectory.rfind(Source, 0) == 0;
-    if (!Inside) {
-        // A link on the way may still lead inside: compare the resolved folders too.
-        const std::string RealSource = CanonicalPath(Source);
-        const std::string RealTarget = CanonicalPath(DestinationDirectory);
-        Inside = !RealSource.empty() && !RealTarget.empty() &&
-                 (RealTarget + "/").rfind(WithoutTrailingSlash(RealSource) + "/", 0) == 0;
-    }
-    if (Inside)
-        throw Exception("Cannot copy or move directory to another inside it");
-}
-
 TCopyJob::TCopyJob(TJobKind Kind, TOperationRequest Request, TOperationQuestions& Questions,
                    TOperationProgress& Progress)
     : Kind(Kind), Request(std::move(Request)), Questions(Questions), Gate(Progress), Policy(Questions, &Stopwatch)
 {
     TreatLinksAsFiles(this->Request);
+    RaiseOpenFileLimit();
 }
 
 std::string TCopyJob::SourcePathOf(const TOperationItem& Item) const
@@ -130,15 +122,14 @@ std::string TCopyJob::SourcePathOf(const TOperationItem& Item) const
     return Request.SourceDirectory.empty() ? Item.Caption : Request.SourceDirectory + Item.Caption;
 }
 
-std::string TCopyJob::TargetPathOf(const TOperationItem& Item, int& MaskCounter)
+std::string TCopyJob::TargetNameOf(const TOperationItem& Item, int& MaskCounter)
 {
     if (Request.SourceDirectory.empty())
-        return Request.DestinationDirectory + FileNamePart(Item.Caption);
+        return FileNamePart(Item.Caption);
     if (Item.IsDirectory || Request.NameMask.empty())
-        return Request.DestinationDirectory + Item.Caption;
+        return Item.Caption;
     Outcome.MaskedNames = true;
-    return Request.DestinationDirectory +
-           ApplyNameMask(Item.Caption, Request.NameMask, ++MaskCounter, Request.SourceDirectory, Item.FileTime);
+    return ApplyNameMask(Item.Caption, Request.NameMask, ++MaskCounter, Request.SourceDirectory, Item.FileTime);
 }
 
 TOperationOutcome TCopyJob::Run()
@@ -146,6 +137,11 @@ TOperationOutcome TCopyJob::Run()
     Outcome = TOperationOutcome();
     Outcome.Succeeded.assign(Request.Items.size(), false);
     Policy.Mode = owAsk;
+    try {
+        Destination = TDirectory::Open(Request.DestinationDirectory);
+    } catch (const EFileSystem&) {
+        throw Exception("Destination directory not found");
+    }
     if (Kind == jkCopy)
         RunCopy();
     else
@@ -182,6 +178,13 @@ void TCopyJob::UpdateMainBar()
         Gate.Window().SetPosition(ItemsDone);
 }
 
+void TCopyJob::CheckDirectoryRow(const TDirectory& SourceFolder, const std::string& Name) const
+{
+    const TFileStatus Source = SourceFolder.Status(Name);
+    if (Source.IsDirectory() && IsSameOrInside(Destination, Source))
+        throw Exception("Cannot copy or move directory to another inside it");
+}
+
 void TCopyJob::RunCopy()
 {
     SingleFile = Request.Items.size() == 1 && !Request.Items[0].IsDirectory;
@@ -194,16 +197,26 @@ void TCopyJob::RunCopy()
     int MaskCounter = 0;
     for (std::size_t Index = 0; Index < Request.Items.size(); ++Index) {
         const TOperationItem& Item = Request.Items[Index];
-        const std::string Source = SourcePathOf(Item);
+        const std::string SourcePath = SourcePathOf(Item);
+        TDirectory SourceFolder;
+        try {
+            SourceFolder = TDirectory::Open(FolderPart(SourcePath));
+        } catch (const EFileSystem& Error) {
+            Fail(Error.Message());
+            continue;
+        }
+        const std::string SourceName = FileNamePart(SourcePath);
         if (Item.IsDirectory) {
-            CheckNotInsideItself(Source, Request.DestinationDirectory);
-            if (!Request.SourceDirectory.empty() && Request.NameMask.empty() &&
-                SameFolder(Request.SourceDirectory, Request.DestinationDirectory))
+            CheckDirectoryRow(SourceFolder, SourceName);
+            if (Request.NameMask.empty() && SameFolder(SourceFolder, Destination))
                 throw Exception("Source and destination directory is the same");
             SingleFile = false;
         }
-        const std::string Target = TargetPathOf(Item, MaskCounter);
-        Outcome.Succeeded[Index] = CopyEntry(Source, Target, Item.IsDirectory, Item.Size);
+        const std::string TargetName = TargetNameOf(Item, MaskCounter);
+        Outcome.Succeeded[Index] =
+            CopyEntry({SourceFolder, SourceName, SourcePath},
+                      {Destination, TargetName, WithTrailingSlash(Request.DestinationDirectory) + TargetName},
+                      Item.IsDirectory, Item.Size);
         ++ItemsDone;
         UpdateMainBar();
     }
@@ -212,84 +225,132 @@ void TCopyJob::RunCopy()
 
 void TCopyJob::RunMove()
 {
-    if (!Request.SourceDirectory.empty() && Request.NameMask.empty() &&
-        SameFolder(Request.SourceDirectory, Request.DestinationDirectory))
-        throw Exception("Source and destination directory is the same");
+    // Every row first: a move onto its own folder is refused before anything is touched.
+    std::vector<TDirectory> SourceFolders;
+    for (const TOperationItem& Item : Request.Items) {
+        TDirectory Folder;
+        try {
+            Folder = TDirectory::Open(FolderPart(SourcePathOf(Item)));
+        } catch (const EFileSystem&) {
+            // Reported when the row is reached.
+        }
+        if (Folder.IsOpen() && SameFolder(Folder, Destination))
+            throw Exception("Source and destination directory is the same");
+        SourceFolders.push_back(std::move(Folder));
+    }
     Gate.Window().SetMaximum(std::int64_t(Request.Items.size()));
     SingleFile = Request.Items.size() == 1 && !Request.Items[0].IsDirectory;
     Stopwatch.StartStopwatch();
     int MaskCounter = 0;
     for (std::size_t Index = Request.Items.size(); Index-- > 0;) {
         const TOperationItem& Item = Request.Items[Index];
-        const std::string Source = SourcePathOf(Item);
-        if (Item.IsDirectory) {
-            CheckNotInsideItself(Source, Request.DestinationDirectory);
-            if (!Request.SourceDirectory.empty() && SameFolder(Request.SourceDirectory, Request.DestinationDirectory))
-                throw Exception("Source and destination directory is the same");
+        const std::string SourcePath = SourcePathOf(Item);
+        if (!SourceFolders[Index].IsOpen()) {
+            try {
+                SourceFolders[Index] = TDirectory::Open(FolderPart(SourcePath));
+            } catch (const EFileSystem& Error) {
+                Fail(Error.Message());
+                continue;
+            }
         }
-        const std::string Target = TargetPathOf(Item, MaskCounter);
-        Outcome.Succeeded[Index] = MoveEntry(Source, Target, Item.IsDirectory);
+        const std::string SourceName = FileNamePart(SourcePath);
+        if (Item.IsDirectory)
+            CheckDirectoryRow(SourceFolders[Index], SourceName);
+        const std::string TargetName = TargetNameOf(Item, MaskCounter);
+        Outcome.Succeeded[Index] =
+            MoveEntry({SourceFolders[Index], SourceName, SourcePath},
+                      {Destination, TargetName, WithTrailingSlash(Request.DestinationDirectory) + TargetName},
+                      Item.IsDirectory);
         ++ItemsDone;
         UpdateMainBar();
     }
     Outcome.ElapsedMs = Stopwatch.StopStopwatch();
 }
 
-void TCopyJob::Fail(const std::string& ErrorText)
+void TCopyJob::Fail(const std::string& ErrorText, int Count)
 {
-    ++Outcome.Failures;
+    Outcome.Failures += Count;
     Outcome.LastErrorText = ErrorText;
 }
 
-std::vector<TCopyJob::TChild> TCopyJob::ChildrenOf(const std::string& Source, const std::string& Target)
+std::vector<TCopyJob::TChild> TCopyJob::ChildrenOf(const TDirectory& Source, const std::string& SourcePath)
 {
     // The whole folder is read before anything is written, so a copy into the folder
     // itself never meets its own output.
-    const std::vector<TFolderEntry> Entries = ReadFolderEntries(Source);
+    const std::vector<TFolderEntry> Entries = Source.Entries();
     std::vector<TChild> Children;
     Children.reserve(Entries.size());
     int Counter = 0;
     for (const TFolderEntry& Entry : Entries) {
         TChild Child;
-        Child.Source = Source + "/" + Entry.Name;
+        Child.Source = Entry.Name;
         Child.IsDirectory = Entry.Type == TFileType::ftDirectory;
         Child.Special = Entry.Type == TFileType::ftSpecial;
         Child.Size = 0;
         std::string Name = Entry.Name;
         if (!Child.IsDirectory && !Child.Special) {
-            const TFileStatus Status = ReadFileStatus(Child.Source);
+            const TFileStatus Status = Source.Status(Entry.Name);
             Child.Size = Status.Size;
             if (!Request.NameMask.empty()) {
-                Name = ApplyNameMask(Entry.Name, Request.NameMask, ++Counter, Source + "/", DosTimeOf(Status));
+                Name = ApplyNameMask(Entry.Name, Request.NameMask, ++Counter, SourcePath + "/", DosTimeOf(Status));
                 Outcome.MaskedNames = true;
             }
         }
-        Child.Target = Target + "/" + Name;
+        Child.Target = Name;
         Children.push_back(std::move(Child));
     }
     return Children;
 }
 
-bool TCopyJob::TransferChildren(const std::vector<TChild>& Children, TJobKind Way)
+bool TCopyJob::TransferChildren(const TSpot& Source, const TSpot& Target, TJobKind Way)
 {
+    std::vector<TChild> Children;
+    TDirectory SourceFolder, TargetFolder;
+    try {
+        SourceFolder = Source.Folder.Child(Source.Name);
+        TargetFolder = Target.Folder.Child(Target.Name);
+        Children = ChildrenOf(SourceFolder, Source.Path);
+    } catch (const EFileSystem& Error) {
+        Fail(Error.Message(), CountFilesBelow(Source.Folder, Source.Name));
+        return false;
+    }
     bool Result = true;
     for (const TChild& Child : Children) {
+        const TSpot ChildSource = Source.Inside(SourceFolder, Child.Source);
+        const TSpot ChildTarget = Target.Inside(TargetFolder, Child.Target);
         if (Child.Special) {
-            Fail(SpecialFileText(Child.Source));
+            Fail(SpecialFileText(ChildSource.Path));
             Result = false;
             continue;
         }
-        const bool Done = Way == jkCopy ? CopyEntry(Child.Source, Child.Target, Child.IsDirectory, Child.Size)
-                                        : MoveEntry(Child.Source, Child.Target, Child.IsDirectory);
+        // A move empties the folders it carries over: never another file system's.
+        if (Way == jkMove && Child.IsDirectory && SourceFolder.IsMountPoint(Child.Source)) {
+            Fail(MountPointText("move", ChildSource.Path));
+            Result = false;
+            continue;
+        }
+        const bool Done = Way == jkCopy ? CopyEntry(ChildSource, ChildTarget, Child.IsDirectory, Child.Size)
+                                        : MoveEntry(ChildSource, ChildTarget, Child.IsDirectory);
         if (!Done)
             Result = false;
     }
     return Result;
 }
 
-bool TCopyJob::CopyEntry(const std::string& Source, const std::string& Target, bool IsDirectory, std::uint64_t Size)
+bool TCopyJob::EntersItself(const TFileStatus& Source, const std::string& Path)
 {
-    Gate.Step(Source, Kind == jkCopy ? std::int64_t(BytesProcessed / 1024) + ItemsDone : ItemsDone);
+    for (const auto& [Device, Inode] : SourceChain) {
+        if (Device == Source.Device && Inode == Source.Inode) {
+            Fail("\"" + Path + "\": Cannot copy or move directory to another inside it");
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TCopyJob::CopyEntry(const TSpot& Source, const TSpot& Target, bool IsDirectory, std::uint64_t Size)
+{
+    Gate.Step(Source.Path, Kind == jkCopy ? std::int64_t(BytesProcessed / 1024) + ItemsDone : ItemsDone);
     if (IsDirectory)
         return CopyDirectory(Source, Target);
     BytesProcessed += Size;
@@ -299,28 +360,30 @@ bool TCopyJob::CopyEntry(const std::string& Source, const std::string& Target, b
     return Copied;
 }
 
-bool TCopyJob::CopyDirectory(const std::string& Source, const std::string& Target)
+bool TCopyJob::CopyDirectory(const TSpot& Source, const TSpot& Target)
 {
     bool Created = false;
-    std::vector<TChild> Children;
     TFileStatus SourceStatus;
     try {
-        SourceStatus = ReadFileStatus(Source);
-        const TFileStatus TargetStatus = ReadFileStatus(Target);
-        if (!TargetStatus.IsDirectory()) {
+        SourceStatus = Source.Folder.Status(Source.Name);
+        if (EntersItself(SourceStatus, Source.Path))
+            return false;
+        if (!Target.Folder.Status(Target.Name).IsDirectory()) {
             // Owner access while the contents go in; the source's mode comes at the end.
-            CreateDirectory(Target, 0700);
+            Target.Folder.MakeDirectory(Target.Name, 0700);
             Created = true;
         }
-        Children = ChildrenOf(Source, Target);
     } catch (const EFileSystem& Error) {
-        Fail(Error.Message());
+        Fail(Error.Message(), CountFilesBelow(Source.Folder, Source.Name));
         return false;
     }
-    bool Result = TransferChildren(Children, jkCopy);
+    SourceChain.emplace_back(SourceStatus.Device, SourceStatus.Inode);
+    bool Result = TransferChildren(Source, Target, jkCopy);
+    SourceChain.pop_back();
     if (Created) {
         try {
-            SetFolderModeAndTime(Target, SourceStatus);
+            CopyFolderAttributes(Source.Folder, Source.Name, Target.Folder, Target.Name);
+            Target.Folder.SetModeAndTime(Target.Name, SourceStatus);
         } catch (const EFileSystem& Error) {
             Fail(Error.Message());
             Result = false;
@@ -329,22 +392,24 @@ bool TCopyJob::CopyDirectory(const std::string& Source, const std::string& Targe
     return Result;
 }
 
-bool TCopyJob::CopyFile(const std::string& Source, std::string Target, std::uint64_t Size)
+bool TCopyJob::CopyFile(const TSpot& Source, const TSpot& Target, std::uint64_t Size)
 {
     try {
-        if (ReadFileStatus(Source).Type == TFileType::ftSpecial) {
-            Fail(SpecialFileText(Source));
+        if (Source.Folder.Status(Source.Name).Type == TFileType::ftSpecial) {
+            Fail(SpecialFileText(Source.Path));
             return false;
         }
         bool Replace = false;
-        if (ReadFileStatus(Target).Exists()) {
-            switch (Policy.Decide(Target, IsSameFile(Source, Target), !SingleFile, TConflictQuestion::cqWithRename)) {
+        std::string TargetName = Target.Name;
+        if (Target.Folder.Status(TargetName).Exists()) {
+            const bool Same = IsSameFileAt(Source.Folder, Source.Name, Target.Folder, TargetName);
+            switch (Policy.Decide(Target.Path, Same, !SingleFile, TConflictQuestion::cqWithRename)) {
             case TConflictDecision::cdSkip: return false;
-            case TConflictDecision::cdRename: Target = MakeCopyName(Target); break;
+            case TConflictDecision::cdRename: TargetName = FileNamePart(MakeCopyName(Target.Path)); break;
             case TConflictDecision::cdOverwrite: Replace = true; break;
             }
         }
-        CopyData(Source, Target, Replace, Size);
+        CopyData(Source, Target.Folder, TargetName, Replace, Size);
         return true;
     } catch (const EFileSystem& Error) {
         Fail(Error.Message());
@@ -352,11 +417,15 @@ bool TCopyJob::CopyFile(const std::string& Source, std::string Target, std::uint
     }
 }
 
-void TCopyJob::CopyData(const std::string& Source, const std::string& Target, bool Replace, std::uint64_t Size)
+void TCopyJob::CopyData(const TSpot& Source, const TDirectory& TargetFolder, const std::string& TargetName,
+                        bool Replace, std::uint64_t Size)
 {
-    const TCopyTarget Mode = Replace ? TCopyTarget::ctReplace : TCopyTarget::ctCreateNew;
+    TCopyOptions Options;
+    Options.Mode = Replace ? TCopyTarget::ctReplace : TCopyTarget::ctCreateNew;
+    Options.BlockSize = ChunkSize;
+    Options.Links = &Links;
     if (Size < ChunkSize) {
-        CopyFileWithTimes(Source, Target, Mode, ChunkSize, {});
+        CopyFileAt(Source.Folder, Source.Name, TargetFolder, TargetName, Options);
         return;
     }
     TOperationProgress& Window = Gate.Window();
@@ -368,7 +437,7 @@ void TCopyJob::CopyData(const std::string& Source, const std::string& Target, bo
         ~THide() { Window.HideFileProgress(); }
     } Hide{Window};
     const auto Started = std::chrono::steady_clock::now();
-    CopyFileWithTimes(Source, Target, Mode, ChunkSize, [&](std::uint64_t BytesDone) {
+    Options.OnBlock = [&](std::uint64_t BytesDone) {
         const std::int64_t Done = std::int64_t((BytesDone + ChunkSize - 1) / ChunkSize);
         const std::int64_t Elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                                          std::chrono::steady_clock::now() - Started).count();
@@ -376,43 +445,46 @@ void TCopyJob::CopyData(const std::string& Source, const std::string& Target, bo
         if (Kind == jkCopy)  // the main bar moves with the blocks, not only per file
             Window.SetPosition(std::int64_t((BytesProcessed - Size + BytesDone) / 1024) + ItemsDone);
         Gate.CheckAbort();
-    });
+    };
+    CopyFileAt(Source.Folder, Source.Name, TargetFolder, TargetName, Options);
 }
 
-bool TCopyJob::MoveEntry(const std::string& Source, const std::string& Target, bool IsDirectory)
+bool TCopyJob::MoveEntry(const TSpot& Source, const TSpot& Target, bool IsDirectory)
 {
-    Gate.Step(Source, ItemsDone);
+    Gate.Step(Source.Path, ItemsDone);
     return IsDirectory ? MoveDirectory(Source, Target) : MoveFile(Source, Target);
 }
 
-bool TCopyJob::MoveDirectory(const std::string& Source, const std::string& Target)
+bool TCopyJob::MoveDirectory(const TSpot& Source, const TSpot& Target)
 {
     bool Created = false;
     TFileStatus SourceStatus;
-    std::vector<TChild> Children;
     try {
-        SourceStatus = ReadFileStatus(Source);
-        if (!ReadFileStatus(Target).IsDirectory()) {
+        SourceStatus = Source.Folder.Status(Source.Name);
+        if (!Target.Folder.Status(Target.Name).IsDirectory()) {
             try {
-                RenameNoReplace(Source, Target);
+                Source.Folder.RenameNoReplace(Source.Name, Target.Folder, Target.Name);
                 return true;
-            } catch (const EFileSystem&) {
-                // Another device (or a refused rename): move the contents one by one.
+            } catch (const EFileSystem& Error) {
+                if (Error.ErrorNumber != EXDEV)
+                    throw;
+                // Another device: the contents go one by one.
             }
-            CreateDirectory(Target, 0700);
+            Target.Folder.MakeDirectory(Target.Name, 0700);
             Created = true;
         }
-        Children = ChildrenOf(Source, Target);
     } catch (const EFileSystem& Error) {
-        Fail(Error.Message());
+        Fail(Error.Message(), CountFilesBelow(Source.Folder, Source.Name));
         return false;
     }
-    bool Result = TransferChildren(Children, jkMove);
+    bool Result = TransferChildren(Source, Target, jkMove);
     try {
-        if (Created)
-            SetFolderModeAndTime(Target, SourceStatus);
+        if (Created) {
+            CopyFolderAttributes(Source.Folder, Source.Name, Target.Folder, Target.Name);
+            Target.Folder.SetModeAndTime(Target.Name, SourceStatus);
+        }
         // Only an empty folder goes: whatever was skipped stays where it was.
-        RemoveDirectory(Source);
+        Source.Folder.RemoveDirectory(Source.Name);
     } catch (const EFileSystem& Error) {
         Fail(Error.Message());
         return false;
@@ -420,32 +492,33 @@ bool TCopyJob::MoveDirectory(const std::string& Source, const std::string& Targe
     return Result;
 }
 
-bool TCopyJob::MoveFile(const std::string& Source, const std::string& Target)
+bool TCopyJob::MoveFile(const TSpot& Source, const TSpot& Target)
 {
     try {
         bool Replace = false;
-        if (ReadFileStatus(Target).Exists()) {
-            if (Policy.Decide(Target, IsSameFile(Source, Target), !SingleFile, TConflictQuestion::cqWithoutRename) ==
+        if (Target.Folder.Status(Target.Name).Exists()) {
+            const bool Same = IsSameFileAt(Source.Folder, Source.Name, Target.Folder, Target.Name);
+            if (Policy.Decide(Target.Path, Same, !SingleFile, TConflictQuestion::cqWithoutRename) ==
                 TConflictDecision::cdSkip)
                 return false;
             Replace = true;
         }
         try {
             if (Replace)
-                RenameReplace(Source, Target);
+                Source.Folder.RenameReplace(Source.Name, Target.Folder, Target.Name);
             else
-                RenameNoReplace(Source, Target);
+                Source.Folder.RenameNoReplace(Source.Name, Target.Folder, Target.Name);
             return true;
         } catch (const EFileSystem& Error) {
             if (Error.ErrorNumber != EXDEV)
                 throw;
         }
-        // Another device: the source goes only once its copy is complete and closed.
-        const TFileStatus Status = ReadFileStatus(Source);
+        // Another device: the source goes only once its copy is complete and in place.
+        const TFileStatus Status = Source.Folder.Status(Source.Name);
         if (Status.Type == TFileType::ftSpecial)
-            throw EFileSystem(SpecialFileText(Source), EINVAL);
-        CopyData(Source, Target, Replace, Status.Size);
-        RemoveFile(Source);
+            throw EFileSystem(SpecialFileText(Source.Path), EINVAL);
+        CopyData(Source, Target.Folder, Target.Name, Replace, Status.Size);
+        Source.Folder.RemoveFile(Source.Name);
         return true;
     } catch (const EFileSystem& Error) {
         Fail(Error.Message());

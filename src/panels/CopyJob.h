@@ -25,7 +25,9 @@
 #include "panels/OperationQuestions.h"
 #include "panels/OverwritePolicy.h"
 #include "panels/PerformanceTimer.h"
+#include "platform/DirectoryWalk.h"
 #include "platform/Exceptions.h"
+#include "platform/FileCopy.h"
 
 #include <chrono>
 #include <cstdint>
@@ -81,9 +83,6 @@ std::string SpeedSummary(std::uint64_t BytesCopied, std::int64_t ElapsedMs);
 // "%d file%s could not be <Verb>" + line break + error text.
 std::string FailureReport(int Failures, const std::string& Verb, const std::string& ErrorText);
 
-// Raised when a directory row would land inside itself.
-void CheckNotInsideItself(const std::string& SourceDirectory, const std::string& DestinationDirectory);
-
 class TCopyJob {
 public:
     enum TJobKind : std::uint8_t { jkCopy, jkMove };
@@ -98,20 +97,16 @@ public:
     TOverwriteMode OverwriteMode() const { return Policy.Mode; }
 
 private:
-    std::string SourcePathOf(const TOperationItem& Item) const;
-    std::string TargetPathOf(const TOperationItem& Item, int& MaskCounter);
-    void CountDirectorySizes();
-    void RunCopy();
-    void RunMove();
-
-    bool CopyEntry(const std::string& Source, const std::string& Target, bool IsDirectory, std::uint64_t Size);
-    bool CopyDirectory(const std::string& Source, const std::string& Target);
-    bool CopyFile(const std::string& Source, std::string Target, std::uint64_t Size);
-    bool MoveEntry(const std::string& Source, const std::string& Target, bool IsDirectory);
-    bool MoveDirectory(const std::string& Source, const std::string& Target);
-    bool MoveFile(const std::string& Source, const std::string& Target);
-    // Copies the data of one file, in blocks with their own progress when it is large.
-    void CopyData(const std::string& Source, const std::string& Target, bool Replace, std::uint64_t Size);
+    // An entry named within an open folder, with its path for texts.
+    struct TSpot {
+        const TDirectory& Folder;
+        std::string Name;
+        std::string Path;
+        TSpot Inside(const TDirectory& Child, const std::string& ChildName) const
+        {
+            return {Child, ChildName, Path + "/" + ChildName};
+        }
+    };
     // Entries of a source folder with the target name each gets (mask counter per folder).
     struct TChild {
         std::string Source, Target;
@@ -119,12 +114,33 @@ private:
         bool Special;
         std::uint64_t Size;
     };
-    std::vector<TChild> ChildrenOf(const std::string& Source, const std::string& Target);
-    // Copies or moves each child through CopyEntry or MoveEntry; special files fail on
-    // their own. False when any child failed.
-    bool TransferChildren(const std::vector<TChild>& Children, TJobKind Way);
 
-    void Fail(const std::string& ErrorText);
+    std::string SourcePathOf(const TOperationItem& Item) const;
+    std::string TargetNameOf(const TOperationItem& Item, int& MaskCounter);
+    void CountDirectorySizes();
+    void RunCopy();
+    void RunMove();
+    // Raises when a directory row would land inside itself or on itself.
+    void CheckDirectoryRow(const TDirectory& SourceFolder, const std::string& Name) const;
+
+    bool CopyEntry(const TSpot& Source, const TSpot& Target, bool IsDirectory, std::uint64_t Size);
+    bool CopyDirectory(const TSpot& Source, const TSpot& Target);
+    bool CopyFile(const TSpot& Source, const TSpot& Target, std::uint64_t Size);
+    bool MoveEntry(const TSpot& Source, const TSpot& Target, bool IsDirectory);
+    bool MoveDirectory(const TSpot& Source, const TSpot& Target);
+    bool MoveFile(const TSpot& Source, const TSpot& Target);
+    // Copies the data of one file, in blocks with their own progress when it is large.
+    void CopyData(const TSpot& Source, const TDirectory& TargetFolder, const std::string& TargetName, bool Replace,
+                  std::uint64_t Size);
+    std::vector<TChild> ChildrenOf(const TDirectory& Source, const std::string& SourcePath);
+    // Copies or moves each child through CopyEntry or MoveEntry; special files and
+    // (for a move) mount points fail on their own. False when any child failed.
+    bool TransferChildren(const TSpot& Source, const TSpot& Target, TJobKind Way);
+    // True (after counting the failure) when Source is a folder already being copied
+    // further up: a bind mount of a folder inside itself.
+    bool EntersItself(const TFileStatus& Source, const std::string& Path);
+
+    void Fail(const std::string& ErrorText, int Count = 1);
     void UpdateMainBar();
 
     TJobKind Kind;
@@ -134,6 +150,9 @@ private:
     TStopwatch Stopwatch;
     TOverwritePolicy Policy;
     TOperationOutcome Outcome;
+    TDirectory Destination;
+    TLinkedCopies Links;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> SourceChain;  // folders being copied
     bool SingleFile = false;
     std::int64_t ItemsDone = 0;
     std::uint64_t BytesProcessed = 0;

@@ -32,6 +32,18 @@ TContainerOpener& InstalledOpener()
     return Opener;
 }
 
+TContainerFactory& InstalledFactory()
+{
+    static TContainerFactory Factory;
+    return Factory;
+}
+
+std::string& PrivateTempFolder()
+{
+    static std::string Folder;
+    return Folder;
+}
+
 // Special folder rows of the drive list, by the shell's folder identifiers.
 struct TSpecialFolder {
     uint32_t Identifier;
@@ -156,6 +168,28 @@ void TDirectoryFrame::SetContainerOpener(TContainerOpener Opener)
     InstalledOpener() = std::move(Opener);
 }
 
+void TDirectoryFrame::SetContainerFactory(TContainerFactory Factory)
+{
+    InstalledFactory() = std::move(Factory);
+}
+
+void TDirectoryFrame::SetTempFolder(const std::string& Folder)
+{
+    PrivateTempFolder() = Folder;
+}
+
+const std::string& TDirectoryFrame::TempFolder()
+{
+    return PrivateTempFolder();
+}
+
+std::unique_ptr<TArchiveWrapper> TDirectoryFrame::CreateContainer(const TContainerLocation& Location)
+{
+    if (!InstalledFactory())
+        throw Exception("\"" + Location.ArchivePath + "\" cannot be made here");
+    return InstalledFactory()(Location);
+}
+
 void TDirectoryFrame::ReportError(const std::exception& Error)
 {
     if (dynamic_cast<const EAbort*>(&Error))
@@ -179,6 +213,7 @@ void TDirectoryFrame::LoadFolder(const std::string& Folder)
 {
     ContainerShown = false;
     ContainerPlace = TContainerLocation();
+    Archive.reset();
     if (ShowingDrives) {
         ShowingDrives = false;
         FileListView->Model().SetDriveListCaptions(false);
@@ -231,14 +266,18 @@ bool TDirectoryFrame::OpenPath(const std::string& Location, const std::string& F
     return Found;
 }
 
-void TDirectoryFrame::ContainerOpened(const TContainerLocation& Location)
+bool TDirectoryFrame::ContainerOpened(const TContainerLocation& Location, const std::string& FocusName)
 {
+    const std::string OldDirectory = Directory();
     ContainerShown = true;
     ContainerPlace = Location;
     ShowingDrives = false;
     FileListView->Model().SetDriveListCaptions(false);
+    if (!OldDirectory.empty())
+        PreviousDirectory = OldDirectory;
     bool Found = false;
-    FinishLocationChange(CurrentPath(), std::string(), Found);
+    FinishLocationChange(CurrentPath(), FocusName, Found);
+    return Found;
 }
 
 void TDirectoryFrame::FinishLocationChange(const std::string& Location, const std::string& FocusName, bool& Found)
@@ -281,6 +320,7 @@ void TDirectoryFrame::ShowDriveList(bool SyncOther)
     const std::string Previous = Directory().empty() ? PreviousDirectory : Directory();
     ContainerShown = false;
     ContainerPlace = TContainerLocation();
+    Archive.reset();
     FileListView->ClearDirectory();
     TFileListModel& Model = FileListView->Model();
     Model.SetDriveListCaptions(true);
@@ -438,8 +478,10 @@ void TDirectoryFrame::OpenFocused(bool Alternative, bool SyncOther)
             OpenPath(Directory() + Caption, "..");
         break;
     case ekFile: {
-        if (ContainerShown)
-            throw Exception("Files inside \"" + ContainerPlace.ArchivePath + "\" cannot be opened from here");
+        if (ContainerShown) {
+            OpenItemFromContainer(Caption);
+            return;
+        }
         const std::string Extension = Entry->ExtensionText().data();
         if (Extension == "ZIP" || Extension == "RAR")
             OpenPath(Directory() + Caption);

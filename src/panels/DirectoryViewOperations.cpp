@@ -4,6 +4,7 @@
 #include "panels/DirectoryView.h"
 
 #include "containers/ArchiveWrapper.h"
+#include "panels/ContainerRows.h"
 #include "panels/DirectoryViewUtils.h"
 #include "panels/FileOperations.h"
 #include "panels/NameMask.h"
@@ -433,6 +434,59 @@ void TDirectoryFrame::FileListViewEdited(TFileEntry* Entry, const QString& NewNa
     // is found by the next refresh under its new name.
     Model.SetEntryName(Row, NewText);
     Model.ResetEntry(Row);
+}
+
+}  // namespace tavrolin
+
+namespace tavrolin {
+
+void TDirectoryFrame::AddToZip()
+{
+    if (DriveListShown() || InContainer())
+        throw Exception("Operation not supported");
+    const std::string Folder = RemoveTrailingDelimiter(Directory());
+    QString Answer = FromUtf8(WithTrailingSlash(Directory()) + ExtractFileName(Folder) + ".zip");
+    if (!InputQueryDialog(QStringLiteral("Add to ZIP"), QStringLiteral("Destination:"), Answer, {}, false, 260) ||
+        Answer.isEmpty())
+        return;
+    std::string Path = AbsolutePath(Utf8(Answer), WithTrailingSlash(Directory()));
+    if (ExtractFileName(Path).find('.') == std::string::npos)
+        Path += ".zip";
+    TContainerLocation Location;
+    Location.Kind = TContainerKind::ZIP;
+    Location.ArchivePath = Path;
+    SuspendWatcher();
+    struct TResume {
+        TDirectoryFrame& Panel;
+        ~TResume() { Panel.ResumeOrRefresh(); }
+    } Resume{*this};
+    std::unique_ptr<TArchiveWrapper> Zip = CreateContainer(Location);
+    CopyIntoContainer(*Zip, std::string(), false);
+    Zip.reset();
+    const std::string Name = ExtractFileName(Path);
+    FileListView->RefreshEntries();
+    const int Row = FileListView->Model().RowByName(Name, false);
+    if (Row >= 0)
+        FileListView->FocusRow(Row, true);
+}
+
+void TDirectoryFrame::OpenItemFromContainer(const std::string& Caption)
+{
+    if (!Archive)
+        return;
+    std::string File;
+    {
+        TProgressForm Form(ApplicationMainForm());
+        Form.StartProgress(0, true);
+        Form.Label1->setText(QStringLiteral("Extracting file..."));
+        const TProgressCallback KeepAlive = [&Form] {
+            if (Form.CheckAbort())
+                throw EAbort();
+        };
+        File = ExtractContainerRow(*Archive, WithTrailingSlash(Container().InsidePath) + Caption, TempFolder(),
+                                   LastExtractedFile, KeepAlive);
+    }
+    ShellOpen(File);
 }
 
 }  // namespace tavrolin

@@ -1,14 +1,13 @@
 #include "platform/FileCopy.h"
 
-#include "platform/FileSystem.h"
-
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -17,7 +16,8 @@ namespace tavrolin {
 
 namespace {
 
-constexpr std::string_view TemporaryPrefix = ".tavrolin-";
+constexpr std::string_view TemporaryMark = ".partial-";
+constexpr std::size_t NameLimit = 255;
 
 class TFd {
 public:
@@ -29,7 +29,7 @@ public:
     // Closes now and reports a failed close (delayed write errors surface here).
     void CloseChecked()
     {
-        int Result = close(Fd);
+        const int Result = close(Fd);
         Fd = -1;
         if (Result != 0)
             RaiseSystemError(errno);
@@ -38,96 +38,196 @@ private:
     int Fd;
 };
 
-// Removes the file it names unless Release() was called: the partial target on failure.
+// Removes the temporary entry unless Release() was called: the partial copy on failure.
 class TRemoveOnFailure {
 public:
-    explicit TRemoveOnFailure(std::string Path) : Path(std::move(Path)) {}
-    ~TRemoveOnFailure() { if (!Path.empty()) unlink(Path.c_str()); }
-    void Release() { Path.clear(); }
+    TRemoveOnFailure(const TDirectory& Folder, std::string Name) : Folder(Folder), Name(std::move(Name)) {}
+    ~TRemoveOnFailure() { if (!Name.empty()) unlinkat(Folder.Descriptor(), Name.c_str(), 0); }
+    void Release() { Name.clear(); }
 private:
-    std::string Path;
+    const TDirectory& Folder;
+    std::string Name;
 };
 
-std::string FolderOf(const std::string& Path)
+// Creates a fresh temporary file beside TargetName; its name goes to Temporary.
+int CreateTemporary(const TDirectory& Folder, const std::string& TargetName, std::string& Temporary)
 {
-    std::size_t Slash = Path.rfind('/');
-    if (Slash == std::string::npos)
-        return ".";
-    return Slash == 0 ? "/" : Path.substr(0, Slash);
+    for (int Number = 1;; ++Number) {
+        Temporary = CopyTemporaryName(TargetName, Number);
+        const int Fd = openat(Folder.Descriptor(), Temporary.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (Fd >= 0 || errno != EEXIST)
+            return Fd;
+    }
 }
 
-std::string TemporaryNameBeside(const std::string& Target)
+void PutInPlace(const TDirectory& Folder, const std::string& Temporary, const std::string& TargetName, TCopyTarget Mode)
 {
-    static thread_local std::mt19937_64 Generator{std::random_device{}()};
-    static const char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string Name = FolderOf(Target) + "/" + std::string(TemporaryPrefix);
-    for (int Index = 0; Index < 10; ++Index)
-        Name += Letters[Generator() % (sizeof Letters - 1)];
-    return Name;
-}
-
-// Creates a fresh file for writing; EEXIST on a taken name is the caller's to handle.
-int CreateExclusive(const std::string& Path)
-{
-    return open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (Mode == TCopyTarget::ctReplace)
+        Folder.RenameReplace(Temporary, Folder, TargetName);
+    else
+        Folder.RenameNoReplace(Temporary, Folder, TargetName);
 }
 
 bool KernelCopyUnsupported(int Error)
 {
-    return Error == EXDEV || Error == EINVAL || Error == ENOSYS || Error == EOPNOTSUPP ||
-           Error == EBADF || Error == EPERM;
+    return Error == EXDEV || Error == EINVAL || Error == ENOSYS || Error == EOPNOTSUPP || Error == EBADF ||
+           Error == EPERM;
 }
 
-void CopyData(int SourceFd, int TargetFd, std::uint64_t BlockSize, const TBlockCallback& OnBlock)
-{
-    std::uint64_t Done = 0;
-    bool KernelCopy = true;
-    std::unique_ptr<char[]> Buffer;
-    const std::size_t BufferSize = std::size_t(std::min<std::uint64_t>(BlockSize, 1 << 20));
-    for (;;) {
-        std::uint64_t BlockDone = 0;
-        while (BlockDone < BlockSize) {
-            std::size_t Want = std::size_t(BlockSize - BlockDone);
-            ssize_t Copied;
-            if (KernelCopy) {
-                Copied = copy_file_range(SourceFd, nullptr, TargetFd, nullptr, Want, 0);
-                if (Copied < 0 && Done == 0 && BlockDone == 0 && KernelCopyUnsupported(errno)) {
-                    KernelCopy = false;
-                    continue;
-                }
-            } else {
-                if (!Buffer)
-                    Buffer = std::make_unique<char[]>(BufferSize);
-                Copied = read(SourceFd, Buffer.get(), std::min(Want, BufferSize));
-                for (ssize_t Written = 0; Copied > 0 && Written < Copied;) {
-                    ssize_t Part = write(TargetFd, Buffer.get() + Written, std::size_t(Copied - Written));
-                    if (Part < 0) {
-                        if (errno == EINTR)
-                            continue;
-                        RaiseSystemError(errno);
-                    }
-                    Written += Part;
+// Copies the data of a file of Size bytes, keeping its holes. Reports progress by the
+// position reached, in steps of BlockSize.
+class TDataCopy {
+public:
+    TDataCopy(int In, int Out, std::uint64_t BlockSize, const TBlockCallback& OnBlock)
+        : In(In), Out(Out), BlockSize(BlockSize), OnBlock(OnBlock), NextReport(BlockSize) {}
+
+    void Run(std::uint64_t Size, bool MayHaveHoles)
+    {
+        std::uint64_t Position = 0;
+        while (Position < Size) {
+            std::uint64_t DataStart = Position;
+            std::uint64_t DataEnd = Size;
+            if (MayHaveHoles) {
+                const off_t Data = lseek(In, off_t(Position), SEEK_DATA);
+                if (Data < 0 && errno == ENXIO) {
+                    DataStart = Size;  // only a hole is left
+                } else if (Data < 0) {
+                    MayHaveHoles = false;  // the file system cannot tell: copy everything
+                } else {
+                    DataStart = std::uint64_t(Data);
+                    const off_t Hole = lseek(In, Data, SEEK_HOLE);
+                    DataEnd = Hole < 0 ? Size : std::min(Size, std::uint64_t(Hole));
                 }
             }
-            if (Copied < 0) {
+            Reached(std::min(DataStart, Size));
+            if (DataStart >= Size)
+                break;
+            const std::uint64_t End = CopyRange(DataStart, DataEnd);
+            if (End < DataEnd) {  // the source got shorter meanwhile
+                Size = End;
+                break;
+            }
+            Position = End;
+        }
+        // A hole at the end: the size alone makes it.
+        if (WrittenEnd < Size && ftruncate(Out, off_t(Size)) != 0)
+            RaiseSystemError(errno);
+        if (OnBlock && LastReported < Size)
+            OnBlock(Size);
+    }
+
+private:
+    void Reached(std::uint64_t Position)
+    {
+        if (!OnBlock || Position < NextReport)
+            return;
+        LastReported = Position;
+        OnBlock(Position);
+        NextReport = (Position / BlockSize + 1) * BlockSize;
+    }
+
+    // Copies [Start, End) in pieces that end at report points; returns where it stopped.
+    std::uint64_t CopyRange(std::uint64_t Start, std::uint64_t End)
+    {
+        std::uint64_t Position = Start;
+        while (Position < End) {
+            const std::uint64_t PieceEnd = std::min(End, OnBlock ? std::max(NextReport, Position + 1) : End);
+            const ssize_t Copied = CopyPiece(Position, std::size_t(std::min<std::uint64_t>(PieceEnd - Position, 1u << 30)));
+            if (Copied == 0)
+                return Position;
+            Position += std::uint64_t(Copied);
+            WrittenEnd = Position;
+            Reached(Position);
+        }
+        return Position;
+    }
+
+    ssize_t CopyPiece(std::uint64_t Position, std::size_t Want)
+    {
+        for (;;) {
+            if (KernelCopy) {
+                off_t InOffset = off_t(Position), OutOffset = off_t(Position);
+                const ssize_t Copied = copy_file_range(In, &InOffset, Out, &OutOffset, Want, 0);
+                if (Copied >= 0)
+                    return Copied;
+                if (errno == EINTR)
+                    continue;
+                if (!KernelCopyUnsupported(errno))
+                    RaiseSystemError(errno);
+                KernelCopy = false;
+            }
+            if (!Buffer)
+                Buffer = std::make_unique<char[]>(BufferSize);
+            const ssize_t Read = pread(In, Buffer.get(), std::min(Want, BufferSize), off_t(Position));
+            if (Read < 0) {
                 if (errno == EINTR)
                     continue;
                 RaiseSystemError(errno);
             }
-            if (Copied == 0) {
-                if (OnBlock && BlockDone > 0)
-                    OnBlock(Done + BlockDone);
-                return;
+            for (ssize_t Written = 0; Written < Read;) {
+                const ssize_t Part = pwrite(Out, Buffer.get() + Written, std::size_t(Read - Written),
+                                            off_t(Position) + Written);
+                if (Part < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    RaiseSystemError(errno);
+                }
+                Written += Part;
             }
-            BlockDone += std::uint64_t(Copied);
+            return Read;
         }
-        Done += BlockDone;
-        if (OnBlock)
-            OnBlock(Done);
+    }
+
+    static constexpr std::size_t BufferSize = 1 << 20;
+    int In, Out;
+    std::uint64_t BlockSize;
+    const TBlockCallback& OnBlock;
+    std::uint64_t NextReport;
+    std::uint64_t LastReported = 0;
+    std::uint64_t WrittenEnd = 0;
+    bool KernelCopy = true;
+    std::unique_ptr<char[]> Buffer;
+};
+
+bool AttributeRefused(int Error)
+{
+    return Error == ENOTSUP || Error == EPERM || Error == EACCES || Error == EINVAL || Error == ENOSPC ||
+           Error == E2BIG || Error == ERANGE;
+}
+
+// Extended attributes, POSIX ACLs among them ("system.posix_acl_access").
+void KeepAttributes(int SourceFd, int TargetFd)
+{
+    ssize_t ListSize = flistxattr(SourceFd, nullptr, 0);
+    if (ListSize <= 0)
+        return;  // none, or the source's file system has none
+    std::vector<char> Names(std::size_t(ListSize) + 1);
+    ListSize = flistxattr(SourceFd, Names.data(), Names.size());
+    if (ListSize <= 0)
+        return;
+    std::vector<char> Value;
+    for (const char* Name = Names.data(); Name < Names.data() + ListSize; Name += std::char_traits<char>::length(Name) + 1) {
+        ssize_t ValueSize = fgetxattr(SourceFd, Name, nullptr, 0);
+        if (ValueSize < 0)
+            continue;
+        Value.resize(std::size_t(ValueSize) + 1);
+        ValueSize = fgetxattr(SourceFd, Name, Value.data(), Value.size());
+        if (ValueSize < 0)
+            continue;
+        if (fsetxattr(TargetFd, Name, Value.data(), std::size_t(ValueSize), 0) != 0 && !AttributeRefused(errno))
+            RaiseSystemError(errno);
     }
 }
 
-void KeepTimesAndMode(int TargetFd, const struct stat& Source)
+void KeepOwner(int TargetFd, const struct stat& Source)
+{
+    // Only the superuser may give a file away; the group alone may still be possible.
+    if (fchown(TargetFd, Source.st_uid, Source.st_gid) != 0 && errno == EPERM)
+        (void)fchown(TargetFd, uid_t(-1), Source.st_gid);
+}
+
+void KeepModeAndTimes(int TargetFd, const struct stat& Source)
 {
     if (fchmod(TargetFd, Source.st_mode & 07777) != 0)
         RaiseSystemError(errno);
@@ -136,53 +236,56 @@ void KeepTimesAndMode(int TargetFd, const struct stat& Source)
         RaiseSystemError(errno);
 }
 
-void CopyRegularFile(const std::string& Source, const std::string& Target, TCopyTarget Mode,
-                     std::uint64_t BlockSize, const TBlockCallback& OnBlock)
+TFileStatus IdentityOf(const struct stat& Info)
+{
+    TFileStatus Status;
+    Status.Type = TFileType::ftRegular;
+    Status.Device = Info.st_dev;
+    Status.Inode = Info.st_ino;
+    Status.Links = Info.st_nlink;
+    return Status;
+}
+
+void CopyRegularFile(int SourceFd, const struct stat& SourceInfo, const TDirectory& TargetFolder,
+                     const std::string& TargetName, const TCopyOptions& Options)
 {
     // Under a file size limit (ulimit -f) an oversize write must fail with EFBIG and be
     // reported, not end the program with SIGXFSZ in the middle of an operation.
     static const bool SizeSignalIgnored = [] { return signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
     (void)SizeSignalIgnored;
-    // O_NONBLOCK: a pipe that replaced the file meanwhile must not hang the open.
-    TFd SourceFd(open(Source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (SourceFd.Get() < 0)
-        RaiseSystemError(errno);
-    struct stat SourceInfo;
-    if (fstat(SourceFd.Get(), &SourceInfo) != 0)
-        RaiseSystemError(errno);
-    if (!S_ISREG(SourceInfo.st_mode))
-        RaiseSystemError(EINVAL);
+    if (Options.Links && SourceInfo.st_nlink > 1 &&
+        Options.Links->LinkToEarlierCopy(IdentityOf(SourceInfo), TargetFolder, TargetName, Options.Mode))
+        return;
 
-    std::string WritePath = Target;
-    int Fd;
-    if (Mode == TCopyTarget::ctCreateNew) {
-        Fd = CreateExclusive(Target);
-    } else {
-        do {
-            WritePath = TemporaryNameBeside(Target);
-            Fd = CreateExclusive(WritePath);
-        } while (Fd < 0 && errno == EEXIST);
-    }
-    if (Fd < 0)
+    std::string Temporary;
+    TFd TargetFd(CreateTemporary(TargetFolder, TargetName, Temporary));
+    if (TargetFd.Get() < 0)
         RaiseSystemError(errno);
-    TFd TargetFd(Fd);
-    TRemoveOnFailure Partial(WritePath);
+    TRemoveOnFailure Partial(TargetFolder, Temporary);
 
-    if (SourceInfo.st_size > 0)
-        posix_fadvise(SourceFd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    CopyData(SourceFd.Get(), TargetFd.Get(), BlockSize, OnBlock);
-    KeepTimesAndMode(TargetFd.Get(), SourceInfo);
+    const std::uint64_t Size = std::uint64_t(SourceInfo.st_size);
+    if (Size > 0)
+        posix_fadvise(SourceFd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Fewer blocks than bytes: there are holes worth looking for.
+    const bool MayHaveHoles = std::uint64_t(SourceInfo.st_blocks) * 512 < Size;
+    TDataCopy(SourceFd, TargetFd.Get(), Options.BlockSize ? Options.BlockSize : 16 << 20, Options.OnBlock)
+        .Run(Size, MayHaveHoles);
+    KeepOwner(TargetFd.Get(), SourceInfo);
+    KeepAttributes(SourceFd, TargetFd.Get());
+    KeepModeAndTimes(TargetFd.Get(), SourceInfo);
     TargetFd.CloseChecked();
-    if (Mode == TCopyTarget::ctReplace)
-        RenameReplace(WritePath, Target);
+    PutInPlace(TargetFolder, Temporary, TargetName, Options.Mode);
     Partial.Release();
+    if (Options.Links && SourceInfo.st_nlink > 1)
+        Options.Links->Remember(IdentityOf(SourceInfo), TargetFolder, TargetName);
 }
 
-void CopyLink(const std::string& Source, const std::string& Target, TCopyTarget Mode)
+void CopyLink(const TDirectory& SourceFolder, const std::string& SourceName, const struct stat& SourceInfo,
+              const TDirectory& TargetFolder, const std::string& TargetName, TCopyTarget Mode)
 {
     std::vector<char> Contents(256);
     for (;;) {
-        ssize_t Length = readlink(Source.c_str(), Contents.data(), Contents.size());
+        const ssize_t Length = readlinkat(SourceFolder.Descriptor(), SourceName.c_str(), Contents.data(), Contents.size());
         if (Length < 0)
             RaiseSystemError(errno);
         if (std::size_t(Length) < Contents.size()) {
@@ -192,19 +295,120 @@ void CopyLink(const std::string& Source, const std::string& Target, TCopyTarget 
         Contents.resize(Contents.size() * 2);
     }
     const std::string LinkText(Contents.begin(), Contents.end());
-    struct stat SourceInfo;
-    if (lstat(Source.c_str(), &SourceInfo) != 0)
-        RaiseSystemError(errno);
-
-    std::string WritePath = Mode == TCopyTarget::ctReplace ? TemporaryNameBeside(Target) : Target;
-    if (symlink(LinkText.c_str(), WritePath.c_str()) != 0)
-        RaiseSystemError(errno);
-    TRemoveOnFailure Partial(WritePath);
+    std::string Temporary;
+    for (int Number = 1;; ++Number) {
+        Temporary = CopyTemporaryName(TargetName, Number);
+        if (symlinkat(LinkText.c_str(), TargetFolder.Descriptor(), Temporary.c_str()) == 0)
+            break;
+        if (errno != EEXIST)
+            RaiseSystemError(errno);
+    }
+    TRemoveOnFailure Partial(TargetFolder, Temporary);
+    if (fchownat(TargetFolder.Descriptor(), Temporary.c_str(), SourceInfo.st_uid, SourceInfo.st_gid,
+                 AT_SYMLINK_NOFOLLOW) != 0) {
+        // Not the superuser: the link stays the copier's.
+    }
     const timespec Times[2] = {SourceInfo.st_atim, SourceInfo.st_mtim};
-    utimensat(AT_FDCWD, WritePath.c_str(), Times, AT_SYMLINK_NOFOLLOW);
-    if (Mode == TCopyTarget::ctReplace)
-        RenameReplace(WritePath, Target);
+    utimensat(TargetFolder.Descriptor(), Temporary.c_str(), Times, AT_SYMLINK_NOFOLLOW);
+    PutInPlace(TargetFolder, Temporary, TargetName, Mode);
     Partial.Release();
+}
+
+}  // namespace
+
+TLinkedCopies::~TLinkedCopies()
+{
+    for (const auto& [Key, Copy] : Copies)
+        close(Copy.PathFd);
+}
+
+bool TLinkedCopies::LinkToEarlierCopy(const TFileStatus& Source, const TDirectory& TargetFolder,
+                                      const std::string& TargetName, TCopyTarget Mode)
+{
+    const auto Found = Copies.find({Source.Device, Source.Inode});
+    if (Found == Copies.end())
+        return false;
+    // The descriptor's /proc name links the copy itself, whatever its path (any depth).
+    const std::string Self = "/proc/self/fd/" + std::to_string(Found->second.PathFd);
+    std::string Name = TargetName;
+    if (Mode == TCopyTarget::ctReplace) {
+        for (int Number = 1;; ++Number) {
+            Name = CopyTemporaryName(TargetName, Number);
+            if (!TargetFolder.Status(Name).Exists())
+                break;
+        }
+    }
+    if (linkat(AT_FDCWD, Self.c_str(), TargetFolder.Descriptor(), Name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        if (errno == EEXIST && Mode == TCopyTarget::ctCreateNew)
+            RaiseSystemError(EEXIST);
+        return false;  // another file system, or no /proc: a copy of its own
+    }
+    if (Mode == TCopyTarget::ctReplace) {
+        TRemoveOnFailure Partial(TargetFolder, Name);
+        TargetFolder.RenameReplace(Name, TargetFolder, TargetName);
+        Partial.Release();
+    }
+    if (--Found->second.NamesLeft == 0) {
+        close(Found->second.PathFd);
+        Copies.erase(Found);
+    }
+    return true;
+}
+
+void TLinkedCopies::Remember(const TFileStatus& Source, const TDirectory& TargetFolder, const std::string& TargetName)
+{
+    if (Source.Links < 2 || Copies.count({Source.Device, Source.Inode}))
+        return;
+    const int Fd = openat(TargetFolder.Descriptor(), TargetName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (Fd >= 0)
+        Copies[{Source.Device, Source.Inode}] = TCopy{Fd, Source.Links - 1};
+}
+
+void CopyFileAt(const TDirectory& SourceFolder, const std::string& SourceName, const TDirectory& TargetFolder,
+                const std::string& TargetName, const TCopyOptions& Options)
+{
+    // O_NONBLOCK: a pipe that replaced the file meanwhile must not hang the open.
+    const int Fd = openat(SourceFolder.Descriptor(), SourceName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0 && errno == ELOOP) {
+        struct stat Info;
+        if (fstatat(SourceFolder.Descriptor(), SourceName.c_str(), &Info, AT_SYMLINK_NOFOLLOW) != 0)
+            RaiseSystemError(errno);
+        if (!S_ISLNK(Info.st_mode))
+            RaiseSystemError(ELOOP);
+        CopyLink(SourceFolder, SourceName, Info, TargetFolder, TargetName, Options.Mode);
+        return;
+    }
+    if (Fd < 0)
+        RaiseSystemError(errno);
+    const TFd SourceFd(Fd);
+    struct stat Info;
+    if (fstat(SourceFd.Get(), &Info) != 0)
+        RaiseSystemError(errno);
+    if (!S_ISREG(Info.st_mode))
+        RaiseSystemError(EINVAL);
+    CopyRegularFile(SourceFd.Get(), Info, TargetFolder, TargetName, Options);
+}
+
+void CopyFolderAttributes(const TDirectory& SourceFolder, const std::string& SourceName,
+                          const TDirectory& TargetFolder, const std::string& TargetName)
+{
+    const TDirectory Source = SourceFolder.Child(SourceName);
+    const TDirectory Target = TargetFolder.Child(TargetName);
+    struct stat Info;
+    if (fstat(Source.Descriptor(), &Info) != 0)
+        RaiseSystemError(errno);
+    KeepOwner(Target.Descriptor(), Info);
+    KeepAttributes(Source.Descriptor(), Target.Descriptor());
+}
+
+namespace {
+
+std::pair<std::string, std::string> SplitPath(const std::string& Path)
+{
+    const std::size_t Slash = Path.rfind('/');
+    if (Slash == std::string::npos)
+        return {".", Path};
+    return {Slash == 0 ? "/" : Path.substr(0, Slash), Path.substr(Slash + 1)};
 }
 
 }  // namespace
@@ -212,20 +416,30 @@ void CopyLink(const std::string& Source, const std::string& Target, TCopyTarget 
 void CopyFileWithTimes(const std::string& Source, const std::string& Target, TCopyTarget Mode,
                        std::uint64_t BlockSize, const TBlockCallback& OnBlock)
 {
-    struct stat Info;
-    if (lstat(Source.c_str(), &Info) != 0)
-        RaiseSystemError(errno);
-    if (S_ISLNK(Info.st_mode))
-        CopyLink(Source, Target, Mode);
-    else if (!S_ISREG(Info.st_mode))
-        RaiseSystemError(EINVAL);
-    else
-        CopyRegularFile(Source, Target, Mode, BlockSize ? BlockSize : 16 << 20, OnBlock);
+    const auto [SourceFolder, SourceName] = SplitPath(Source);
+    const auto [TargetFolder, TargetName] = SplitPath(Target);
+    TCopyOptions Options;
+    Options.Mode = Mode;
+    Options.BlockSize = BlockSize;
+    Options.OnBlock = OnBlock;
+    CopyFileAt(TDirectory::Open(SourceFolder), SourceName, TDirectory::Open(TargetFolder), TargetName, Options);
+}
+
+std::string CopyTemporaryName(const std::string& FileName, int Number)
+{
+    const std::string Suffix = std::string(TemporaryMark) + std::to_string(Number);
+    const std::size_t Room = NameLimit - 1 - Suffix.size();
+    return "." + FileName.substr(0, Room) + Suffix;
 }
 
 bool IsCopyTemporaryName(const std::string& FileName)
 {
-    return FileName.rfind(TemporaryPrefix, 0) == 0;
+    const std::size_t Mark = FileName.rfind(TemporaryMark);
+    if (FileName.empty() || FileName[0] != '.' || Mark == std::string::npos || Mark == 0)
+        return false;
+    const std::size_t Digits = Mark + TemporaryMark.size();
+    return Digits < FileName.size() &&
+           FileName.find_first_not_of("0123456789", Digits) == std::string::npos;
 }
 
 }  // namespace tavrolin

@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "platform/DirectoryWalk.h"
+
 #include <QByteArray>
 
 #include <cerrno>
@@ -51,6 +53,7 @@ TFileStatus ReadFileStatus(const std::string& Path)
     Status.Device = Info.st_dev;
     Status.Inode = Info.st_ino;
     Status.Size = std::uint64_t(Info.st_size);
+    Status.Links = std::uint64_t(Info.st_nlink);
     Status.Mode = Info.st_mode & 07777;
     Status.AccessedNs = Nanoseconds(Info.st_atim);
     Status.ModifiedNs = Nanoseconds(Info.st_mtim);
@@ -144,50 +147,6 @@ void RemoveFile(const std::string& Path)
 {
     if (unlink(Path.c_str()) != 0)
         RaiseSystemError(errno);
-}
-
-// Removes the entries of the open folder DirFd, then the folder Name in ParentFd.
-static int RemoveTreeAt(int ParentFd, const char* Name, std::string& LastError)
-{
-    if (unlinkat(ParentFd, Name, 0) == 0)
-        return 0;
-    if (errno != EISDIR && errno != EPERM) {
-        LastError = SystemErrorText(errno);
-        return 1;
-    }
-    int Fd = openat(ParentFd, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (Fd < 0) {
-        LastError = SystemErrorText(errno);
-        return 1;
-    }
-    DIR* Dir = fdopendir(Fd);
-    if (!Dir) {
-        LastError = SystemErrorText(errno);
-        close(Fd);
-        return 1;
-    }
-    // Read the whole folder first: removing while reading may skip entries.
-    std::vector<std::string> Names;
-    while (dirent* Entry = readdir(Dir)) {
-        const char* Child = Entry->d_name;
-        if (Child[0] == '.' && (Child[1] == 0 || (Child[1] == '.' && Child[2] == 0)))
-            continue;
-        Names.emplace_back(Child);
-    }
-    int Failures = 0;
-    for (const std::string& Child : Names)
-        Failures += RemoveTreeAt(dirfd(Dir), Child.c_str(), LastError);
-    closedir(Dir);
-    if (unlinkat(ParentFd, Name, AT_REMOVEDIR) != 0) {
-        LastError = SystemErrorText(errno);
-        ++Failures;
-    }
-    return Failures;
-}
-
-int RemoveTree(const std::string& Path, std::string& LastError)
-{
-    return RemoveTreeAt(AT_FDCWD, Path.c_str(), LastError);
 }
 
 void SetModifiedTime(const std::string& Path, std::int64_t ModifiedNs)
@@ -306,6 +265,13 @@ void MoveToTrash(const std::string& Path)
     const std::string Name = Path.substr(Path.rfind('/') + 1);
     if (Name.empty())
         throw EFileSystem(Refused, EINVAL);
+    // Renaming a tree with a mount inside would carry that file system into the trash,
+    // where emptying it deletes the contents.
+    if (S_ISDIR(Info.st_mode)) {
+        const std::string Mount = FindMountPoint(Path);
+        if (!Mount.empty())
+            throw EFileSystem(MountPointText("recycle", Mount), EBUSY);
+    }
     const std::string Trash = TrashFor(Path, Info.st_dev);
     if (Trash.empty())
         throw EFileSystem(Refused, EIO);

@@ -29,6 +29,7 @@ struct TFileStatus {
     std::uint64_t Device = 0;
     std::uint64_t Inode = 0;
     std::uint64_t Size = 0;
+    std::uint64_t Links = 1;          // names of the inode (hard links)
     std::uint32_t Mode = 0;           // permission bits (07777)
     std::int64_t AccessedNs = 0;      // nanoseconds since 1970 (UTC)
     std::int64_t ModifiedNs = 0;
@@ -62,10 +63,6 @@ void CreateDirectory(const std::string& Path, std::uint32_t Mode = 0777);
 void RemoveDirectory(const std::string& Path);
 // Removes a file or a link (never its target).
 void RemoveFile(const std::string& Path);
-// Removes a file, a link or a whole folder tree without following links. Failures of
-// single entries are collected: the number of entries that could not be removed is
-// returned and LastError holds the last system text.
-int RemoveTree(const std::string& Path, std::string& LastError);
 
 // Sets the modification time (and the access time to the same value) of the path itself.
 void SetModifiedTime(const std::string& Path, std::int64_t ModifiedNs);
