@@ -607,7 +607,7 @@ void TFileListModel::SetListColumns(const std::vector<TFileListColumn>& Columns)
 {
     beginResetModel();
     ColumnKinds.assign(1, lcName);
-    for (TFileListColumn Column : {lcSize, lcType, lcModified, lcAttributes})
+    for (TFileListColumn Column : {lcSize, lcType, lcModified, lcAttributes, lcID})
         if (std::find(Columns.begin(), Columns.end(), Column) != Columns.end())
             ColumnKinds.push_back(Column);
     endResetModel();

@@ -30,6 +30,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -136,7 +137,7 @@ TSearchDirectoriesForm::TSearchDirectoriesForm(QWidget* Owner) : TStyleForm(Owne
     DirLayout->setColumnStretch(1, 1);
     DirLayout->addWidget(RemoveDirButton, 1, 2);
     DirLayout->addWidget(AddDirButton, 1, 3);
-    DirListBox->setMinimumHeight(fontMetrics().height() * 3);
+    DirListBox->setFixedHeight(fontMetrics().height() * 4 + 2 * DirListBox->frameWidth() + 4);
     connect(AddDirButton, &QPushButton::clicked, this, [this] { AddDirButtonClick(); });
     connect(RemoveDirButton, &QPushButton::clicked, this, [this] { delete DirListBox->currentItem(); });
     connect(DirListBox, &QListWidget::itemDoubleClicked, this, [this] { EditSelectedDirectory(); });
@@ -176,6 +177,8 @@ TSearchDirectoriesForm::TSearchDirectoriesForm(QWidget* Owner) : TStyleForm(Owne
     ResultFrame->ParentDirButton->hide();
     TFileListModel& Model = ResultFrame->FileListView->Model();
     Model.CheckForSlowDrive = false;
+    // Four columns, so the "ID" column of a duplicate search comes fifth.
+    ResultFrame->FileListView->SetListColumns({lcName, lcSize, lcType, lcModified});
     ResultFrame->FileListView->SetSortByColor(QColor(0xF0, 0xF0, 0xF0));  // 15790320
     ResultFrame->FileListView->installEventFilter(this);
     for (QWidget* Child : ResultFrame->FileListView->findChildren<QWidget*>())
@@ -193,6 +196,7 @@ TSearchDirectoriesForm::TSearchDirectoriesForm(QWidget* Owner) : TStyleForm(Owne
         }
     });
     StatusLabel = new QLabel(Bottom);
+    StatusLabel->hide();
     auto* BottomLayout = new QVBoxLayout(Bottom);
     BottomLayout->setContentsMargins(0, 0, 0, 0);
     BottomLayout->addWidget(ResultFrame, 1);
@@ -201,6 +205,7 @@ TSearchDirectoriesForm::TSearchDirectoriesForm(QWidget* Owner) : TStyleForm(Owne
     Splitter = new QSplitter(Qt::Vertical, this);
     Splitter->addWidget(Top);
     Splitter->addWidget(Bottom);
+    Splitter->setStretchFactor(0, 0);
     Splitter->setStretchFactor(1, 1);
     Splitter->setChildrenCollapsible(false);
     auto* Layout = new QVBoxLayout(this);
@@ -219,6 +224,9 @@ TSearchDirectoriesForm::~TSearchDirectoriesForm() = default;
 void TSearchDirectoriesForm::showEvent(QShowEvent* Event)
 {
     TStyleForm::showEvent(Event);
+    // The criteria keep their natural height; the results take the rest.
+    const int TopHeight = Splitter->widget(0)->sizeHint().height();
+    Splitter->setSizes({TopHeight, std::max(1, Splitter->height() - TopHeight)});
     StartButton->setDefault(true);
     MaskEdit->setFocus();
     MaskEdit->selectAll();
@@ -297,6 +305,7 @@ void TSearchDirectoriesForm::ClearResults()
     ResultFrame->FileListView->ClearDirectory();
     ResultFrame->UpdateSelectionLabel();
     StatusLabel->clear();
+    StatusLabel->hide();
 }
 
 void TSearchDirectoriesForm::ShowError(const std::exception& Error)
@@ -445,6 +454,7 @@ void TSearchDirectoriesForm::RunSearch(const TSearchCriteria& Criteria)
                                                       .arg(Text(Unreadable.front().first))
                                                       .arg(Text(Unreadable.front().second)));
         StatusLabel->setToolTip(StatusLabel->text());
+        StatusLabel->setVisible(!Unreadable.empty());
     }
     Searching = false;
     StartButton->setDefault(false);
@@ -456,9 +466,26 @@ void TSearchDirectoriesForm::RunSearch(const TSearchCriteria& Criteria)
     if (!Cancelled)
         ResultFrame->SelectionLabel->setText(
             QStringLiteral("%1 file%2 found").arg(List.Model().Count()).arg(Text(PluralSuffix(List.Model().Count()))));
-    List.setFocus();
+    List.ReportView()->setFocus();
+    // The name column fits the paths once the rows are laid out.
+    QTimer::singleShot(0, this, [this] { FitNameColumn(); });
     if (!Failure.empty())
         MessageDialog(Text(Failure), mtError, mbOKOnly);
+}
+
+void TSearchDirectoriesForm::FitNameColumn()
+{
+    QTreeView* Report = ResultFrame->FileListView->ReportView();
+    const int Others = [&] {
+        int Sum = 0;
+        for (int Column = 1; Column < Report->model()->columnCount(); ++Column)
+            Sum += Report->columnWidth(Column);
+        return Sum;
+    }();
+    Report->resizeColumnToContents(0);
+    const int Room = Report->viewport()->width() - Others;
+    if (Room > 100 && Report->columnWidth(0) > Room)
+        Report->setColumnWidth(0, Room);
 }
 
 std::string TSearchDirectoriesForm::FocusedPath() const

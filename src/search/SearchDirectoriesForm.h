@@ -97,6 +97,7 @@ private:
     void ColumnSortClick(TFileListColumn Column);
     void OpenFocused(bool Edit);
     void ShowError(const std::exception& Error);
+    void FitNameColumn();
 
     bool Searching = false;
 };
