@@ -309,11 +309,11 @@ TEST_F(MainFormTest, OptionQueriesKeepWhatWasEntered)
 TEST_F(MainFormTest, ActionsWithoutTheirWorkStayDisabled)
 {
     auto Form = Open();
-    for (const char* Name : {"CompareSearchAction", "FileFormatAssociationsItem",
+    for (const char* Name : {"FileFormatAssociationsItem",
                              "ProgramLanguageItem", "CheckForUpdatesItem", "MapNetworkDriveAction"})
         EXPECT_FALSE(Form->Actions().Get(Name).isEnabled()) << Name;
     for (const char* Name : {"ExitAction", "KeyboardShortcutsAction", "ShowAttrItem", "ColorBlackItem",
-                             "SpecifyEditorItem", "SyncModeAction"})
+                             "SpecifyEditorItem", "SyncModeAction", "CompareSearchAction", "FindFileAction"})
         EXPECT_TRUE(Form->Actions().Get(Name).isEnabled()) << Name;
 }
 
