@@ -10,6 +10,7 @@
 #include "viewer/DirectorySummary.h"
 #include "viewer/FindDialog.h"
 #include "viewer/HexView.h"
+#include "viewer/ImageView.h"
 #include "viewer/SyntaxDescription.h"
 #include "viewer/TextDecoding.h"
 #include "viewer/TextView.h"
@@ -56,7 +57,8 @@ int MainFontPointSize()
 TFileViewFrame::TFileViewFrame(QWidget* Parent, bool InWindow)
     : QWidget(Parent), TopPanel(new QWidget(this)), ToolBar(new QToolBar(TopPanel)), InfoLabel(new QLabel(TopPanel)),
       ViewStack(new QStackedWidget(this)), FileMenu(new QMenu(QStringLiteral("File viewer"), this)),
-      Windowed(InWindow), BlankPage(new QWidget(ViewStack)), Hex(new THexView(ViewStack))
+      Windowed(InWindow), BlankPage(new QWidget(ViewStack)), Hex(new THexView(ViewStack)),
+      ImagePage(new TImageView(ViewStack, InWindow))
 {
     auto* TopLayout = new QVBoxLayout(TopPanel);
     TopLayout->setContentsMargins(2, 0, 2, 2);
@@ -71,6 +73,22 @@ TFileViewFrame::TFileViewFrame(QWidget* Parent, bool InWindow)
             [this](const QPoint& Point) { FileMenu->exec(TopPanel->mapToGlobal(Point)); });
     ViewStack->addWidget(BlankPage);
     ViewStack->addWidget(Hex);
+    ViewStack->addWidget(ImagePage);
+    ImagePage->SetInfo = [this](const QString& Info) { InfoLabel->setText(Info); };
+    ImagePage->Shown = [this] {
+        ResetView();
+        ViewStack->setCurrentWidget(ImagePage);
+        UpdateActions(vkImage);
+        SetNextPriorEnabled(true);
+    };
+    ImagePage->Failed = [this](const QString& Message) {
+        ShowTextOrHex();
+        InfoLabel->setText(Message);
+        SetNextPriorEnabled(true);
+    };
+    ImagePage->Panel = [this] { return Followed.data(); };
+    ImagePage->Renamed = [this](const std::string& NewName) { ShownFile = NewName; };
+    ImagePage->Reload = [this] { ShowFile(ShownFile); };
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(0);
@@ -169,6 +187,9 @@ void TFileViewFrame::CreateActions()
     FileMenu->addAction(FindTextAction);
     FileMenu->addSeparator();
     FileMenu->addAction(OpenAction);
+    ImagePage->AddToolButtons(ToolBar);
+    ImagePage->ImageMenu->addAction(OpenAction);
+    ImagePage->ImageMenu->setDefaultAction(OpenAction);
 }
 
 void TFileViewFrame::Report(const std::exception& Error)
@@ -195,6 +216,7 @@ void TFileViewFrame::UpdateActions(TFileViewKind NewKind)
     // A button shows only while its action applies to the file shown.
     for (const auto& [Action, Slot] : ToolSlots)
         Slot->setVisible(Action->isEnabled());
+    ImagePage->UpdateActions(Kind);
 }
 
 void TFileViewFrame::SetNextPriorEnabled(bool Enabled)
@@ -217,6 +239,7 @@ void TFileViewFrame::SetFollowedPanel(TDirectoryFrame* Panel)
 
 void TFileViewFrame::ResetView()
 {
+    ImagePage->Cancel();
     HexStream.reset();
     Hex->Clear();
     ViewStack->setCurrentWidget(BlankPage);
@@ -229,7 +252,7 @@ void TFileViewFrame::ResetView()
     UpdateActions(vkNone);
 }
 
-void TFileViewFrame::ShowFile(const std::string& FileName, const QString& DirectoryInfo, const std::string&)
+void TFileViewFrame::ShowFile(const std::string& FileName, const QString& DirectoryInfo, const std::string& PrefetchName)
 {
     if (!DirectoryInfo.isEmpty()) {
         ResetView();
@@ -266,7 +289,12 @@ void TFileViewFrame::ShowFile(const std::string& FileName, const QString& Direct
         SetNextPriorEnabled(true);
         return;
     }
-    // Pictures and metafiles are shown as text or hex until an image view takes them.
+    if (Choice.Kind == vkImage) {
+        // The picture arrives later; the previous view stays until then.
+        ImagePage->ShowImage(FileName, PrefetchName);
+        return;
+    }
+    // Metafiles are shown as text or hex until a metafile view takes them.
     ShowTextOrHex();
     SetNextPriorEnabled(true);
     if (SameFile && Caret > 0 && Text) {
