@@ -1,6 +1,8 @@
 // tavrolin-bench SUBCOMMAND ARGUMENTS...: runs one operation of the program without windows.
 #include "BenchCommand.h"
 
+#include "containers/ContainerOpener.h"
+
 #include "platform/Exceptions.h"
 
 #include <QCoreApplication>
@@ -33,6 +35,7 @@ static void PrintUsage()
 int main(int argc, char** argv)
 {
     QCoreApplication Application(argc, argv);
+    tavrolin::InstallContainerOpener(tavrolin::FailingPasswordPrompt());
     if (argc < 2) {
         PrintUsage();
         return 2;

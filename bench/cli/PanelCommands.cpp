@@ -1,9 +1,11 @@
 // Panel subcommands: listing a folder through the file list's model, without a window.
 //   list DIR [--sort name|size|type|modified] [--reverse] [--hidden] [--filter TEXT]
+//                           (DIR may be a ZIP, RAR or FTP location: the container is listed)
 //   list-timings DIR        re-sort, mark-all and memory figures of one listing
 //   list-refresh DIR COUNT  change, create and delete COUNT files each; time to the merged refresh
 #include "BenchCommand.h"
 
+#include "containers/ContainerOpener.h"
 #include "panels/DirChangeNotify.h"
 #include "panels/FileListModel.h"
 #include "platform/Exceptions.h"
@@ -70,7 +72,8 @@ int RunList(const std::vector<std::string>& Arguments)
     Model.SetNameFilter(Filter);
     // As a panel with "Only show filter matches": files that miss go, folders stay.
     Model.OnlyShowFilterMatch = !Filter.isEmpty();
-    Model.LoadDirectory(Folder, false);
+    if (!ListIfContainerLocation(Folder, Model))
+        Model.LoadDirectory(Folder, false);
     const qint64 ListNanoseconds = Clock.nsecsElapsed();
 
     std::string Output;

@@ -2,6 +2,7 @@
 // copy, message loop; then the main window writes its settings and the store is freed.
 #include "app/CheckRunning.h"
 #include "app/Main.h"
+#include "containers/ContainerOpener.h"
 #include "imaging/ExifReader.h"
 #include "panels/NameMask.h"
 #include "platform/Folders.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     SetApplicationTitle(QStringLiteral("Tavrolin"));
     QApplication::setApplicationName(QStringLiteral("Tavrolin"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrolin.png")));
+    InstallContainerOpener(DialogPasswordPrompt());
     int ExitCode = 0;
     try {
         SetProgramSetup(CreateProgramSetup(QString::fromStdString(ProgramFolder())));

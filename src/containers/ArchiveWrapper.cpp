@@ -1,11 +1,11 @@
 #include "containers/ArchiveWrapper.h"
 
-#include "panels/FileListView.h"
+#include "panels/FileListModel.h"
 #include "platform/Exceptions.h"
 
 namespace tavrolin {
 
-void TArchiveWrapper::ListDirectoryFromEntries(const std::string& PathInside, TFileListView& List) const
+void TArchiveWrapper::ListDirectoryFromEntries(const std::string& PathInside, TFileListModel& List) const
 {
     std::string Prefix;
     auto Position = Entries.begin();
@@ -22,19 +22,23 @@ void TArchiveWrapper::ListDirectoryFromEntries(const std::string& PathInside, TF
     }
     List.BeginUpdate();
     struct TEndUpdate {
-        TFileListView& List;
+        TFileListModel& List;
         ~TEndUpdate() { List.EndUpdate(); }
     } EndUpdate{List};
     // Entries is sorted byte-wise, so a folder's contents follow its own key directly.
     while (Position != Entries.end() && Position->first.compare(0, Prefix.size(), Prefix) == 0) {
         const TFindRecord& Record = Position->second;
-        if (List.IncludeHiddenFiles() || (Record.Attributes & (faHidden | faSystem)) == 0)
+        if (List.IncludeHiddenFiles || (Record.Attributes & (faHidden | faSystem)) == 0)
             List.AddEntry(Record, false);
-        const bool IsFolder = (Record.Attributes & faDirectory) != 0;
-        const std::string Key = Position->first;
-        ++Position;
-        while (IsFolder && Position != Entries.end() && Position->first.compare(0, Key.size(), Key) == 0)
+        const std::string& Key = Position->first;
+        if (!Key.empty() && Key.back() == '/') {
+            // Skip the folder's whole subtree at once: every key below "a/" sorts before "a0".
+            std::string End = Key;
+            End.back() = char('/' + 1);
+            Position = Entries.lower_bound(End);
+        } else {
             ++Position;
+        }
     }
 }
 

@@ -25,10 +25,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tavrolin {
 
-class TFileListView;
+class TFileListModel;
 
 // Capability bits.
 enum TContainerCapability : std::uint8_t {
@@ -68,14 +69,21 @@ public:
     std::map<std::string, TFindRecord> Entries;  // archives: the whole table of contents, byte-wise sorted
     std::uint8_t Capabilities = 0;
     std::string ErrorText;                     // last error of the current batch
+    // Local files that the last ExecuteOperation stored (a move deletes exactly these).
+    std::vector<std::string> StoredFiles;
 
     bool Can(TContainerCapability Capability) const { return (Capabilities & Capability) != 0; }
 
-    // Lists the direct children of PathInside ("" or "/" for the root) into List. The
-    // archives answer from Entries with ListDirectoryFromEntries; FTP lists the server.
-    virtual void ListDirectory(const std::string& PathInside, TFileListView& List) = 0;
+    // Lists the direct children of PathInside ("" or "/" for the root) into List (a
+    // model, so listing needs no window). The archives answer from Entries with
+    // ListDirectoryFromEntries; FTP lists the server.
+    virtual void ListDirectory(const std::string& PathInside, TFileListModel& List) = 0;
     virtual void MakeDirectory(const std::string&) {}
-    virtual void BeginOperation(const TProgressCallback&) { ErrorText.clear(); }
+    virtual void BeginOperation(const TProgressCallback&)
+    {
+        ErrorText.clear();
+        StoredFiles.clear();
+    }
     virtual int ExecuteOperation(const TProgressCallback&) { return 0; }
     virtual void EndOperation() {}
     virtual bool RenameEntry(const std::string&, const std::string&) { return false; }
@@ -93,7 +101,7 @@ public:
 protected:
     // The direct children of PathInside from Entries, each folder once; raises
     // "Directory not found" for a folder that is not there.
-    void ListDirectoryFromEntries(const std::string& PathInside, TFileListView& List) const;
+    void ListDirectoryFromEntries(const std::string& PathInside, TFileListModel& List) const;
 };
 
 // Ends the batch on every path out of a scope, an abort included.

@@ -32,6 +32,18 @@ TContainerOpener& InstalledOpener()
     return Opener;
 }
 
+TContainerFactory& InstalledFactory()
+{
+    static TContainerFactory Factory;
+    return Factory;
+}
+
+std::string& PrivateTempFolder()
+{
+    static std::string Folder;
+    return Folder;
+}
+
 // Special folder rows of the drive list, by the shell's folder identifiers.
 struct TSpecialFolder {
     uint32_t Identifier;
@@ -126,6 +138,11 @@ TDirectoryFrame::TDirectoryFrame(QWidget* Parent)
     connect(FileListView, &TFileListView::FocusChanged, this, [this](int, int Previous) {
         PreviousFocusedIndex = Previous;
         emit FocusedRowChanged();
+        UpdateViewer();
+    });
+    connect(FileListView, &TFileListView::FocusedItemChanged, this, [this] {
+        if (AttachedViewer)
+            AttachedViewer->FileChangedOnDisk();
     });
     connect(&FileListView->Model(), &TFileListModel::CaptionEdited, this,
             [this](TFileEntry* Entry, const QString& NewName) { emit CaptionEdited(Entry, NewName); });
@@ -149,11 +166,36 @@ TDirectoryFrame::TDirectoryFrame(QWidget* Parent)
     SetActiveLook(false);
 }
 
-TDirectoryFrame::~TDirectoryFrame() = default;
+TDirectoryFrame::~TDirectoryFrame()
+{
+    AttachViewer(nullptr);
+}
 
 void TDirectoryFrame::SetContainerOpener(TContainerOpener Opener)
 {
     InstalledOpener() = std::move(Opener);
+}
+
+void TDirectoryFrame::SetContainerFactory(TContainerFactory Factory)
+{
+    InstalledFactory() = std::move(Factory);
+}
+
+void TDirectoryFrame::SetTempFolder(const std::string& Folder)
+{
+    PrivateTempFolder() = Folder;
+}
+
+const std::string& TDirectoryFrame::TempFolder()
+{
+    return PrivateTempFolder();
+}
+
+std::unique_ptr<TArchiveWrapper> TDirectoryFrame::CreateContainer(const TContainerLocation& Location)
+{
+    if (!InstalledFactory())
+        throw Exception("\"" + Location.ArchivePath + "\" cannot be made here");
+    return InstalledFactory()(Location);
 }
 
 void TDirectoryFrame::ReportError(const std::exception& Error)
@@ -179,6 +221,7 @@ void TDirectoryFrame::LoadFolder(const std::string& Folder)
 {
     ContainerShown = false;
     ContainerPlace = TContainerLocation();
+    Archive.reset();
     if (ShowingDrives) {
         ShowingDrives = false;
         FileListView->Model().SetDriveListCaptions(false);
@@ -231,14 +274,18 @@ bool TDirectoryFrame::OpenPath(const std::string& Location, const std::string& F
     return Found;
 }
 
-void TDirectoryFrame::ContainerOpened(const TContainerLocation& Location)
+bool TDirectoryFrame::ContainerOpened(const TContainerLocation& Location, const std::string& FocusName)
 {
+    const std::string OldDirectory = Directory();
     ContainerShown = true;
     ContainerPlace = Location;
     ShowingDrives = false;
     FileListView->Model().SetDriveListCaptions(false);
+    if (!OldDirectory.empty())
+        PreviousDirectory = OldDirectory;
     bool Found = false;
-    FinishLocationChange(CurrentPath(), std::string(), Found);
+    FinishLocationChange(CurrentPath(), FocusName, Found);
+    return Found;
 }
 
 void TDirectoryFrame::FinishLocationChange(const std::string& Location, const std::string& FocusName, bool& Found)
@@ -253,6 +300,7 @@ void TDirectoryFrame::FinishLocationChange(const std::string& Location, const st
     if (Row < 0)
         Row = Model.Count() >= 2 && Model.Entry(0)->Kind == ekParent ? 1 : 0;
     FileListView->FocusRow(Row, true);
+    UpdateViewer();
     PushHistory(PathHistory, RemoveTrailingDelimiter(Location));
     ShowHistory();
     emit LocationChanged();
@@ -281,6 +329,7 @@ void TDirectoryFrame::ShowDriveList(bool SyncOther)
     const std::string Previous = Directory().empty() ? PreviousDirectory : Directory();
     ContainerShown = false;
     ContainerPlace = TContainerLocation();
+    Archive.reset();
     FileListView->ClearDirectory();
     TFileListModel& Model = FileListView->Model();
     Model.SetDriveListCaptions(true);
@@ -438,8 +487,10 @@ void TDirectoryFrame::OpenFocused(bool Alternative, bool SyncOther)
             OpenPath(Directory() + Caption, "..");
         break;
     case ekFile: {
-        if (ContainerShown)
-            throw Exception("Files inside \"" + ContainerPlace.ArchivePath + "\" cannot be opened from here");
+        if (ContainerShown) {
+            OpenItemFromContainer(Caption);
+            return;
+        }
         const std::string Extension = Entry->ExtensionText().data();
         if (Extension == "ZIP" || Extension == "RAR")
             OpenPath(Directory() + Caption);

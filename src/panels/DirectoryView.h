@@ -5,13 +5,16 @@
 // tracks the marked rows and their size, counts folder sizes and opens files with the
 // desktop's default program. The file operations add themselves in their own file.
 
+#include "containers/ArchiveWrapper.h"
 #include "panels/DirectoryViewUtils.h"
 #include "panels/FileListView.h"
 #include "panels/OverwritePolicy.h"
+#include "panels/ViewerLink.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,8 @@ struct TPanelItem {
 // FocusName was found. Without an opener such locations raise a readable error.
 using TContainerOpener =
     std::function<bool(TDirectoryFrame& Panel, const TContainerLocation& Location, const std::string& FocusName)>;
+// Makes a container for a location ("Add to ZIP" makes a ZIP file this way).
+using TContainerFactory = std::function<std::unique_ptr<TArchiveWrapper>(const TContainerLocation& Location)>;
 
 class TDirectoryFrame : public QWidget {
     Q_OBJECT
@@ -71,8 +76,15 @@ public:
     bool InContainer() const { return ContainerShown; }
     const TContainerLocation& Container() const { return ContainerPlace; }
     static void SetContainerOpener(TContainerOpener Opener);
-    // Called by a container opener once it listed the container's folder.
-    void ContainerOpened(const TContainerLocation& Location);
+    static void SetContainerFactory(TContainerFactory Factory);
+    // The program's private folder, where container rows are extracted to be opened.
+    static void SetTempFolder(const std::string& Folder);
+    static const std::string& TempFolder();
+    // A container made by the installed factory; raises without one.
+    static std::unique_ptr<TArchiveWrapper> CreateContainer(const TContainerLocation& Location);
+    // Called by a container opener once it listed the container's folder (Location
+    // without any password); returns whether FocusName was found.
+    bool ContainerOpened(const TContainerLocation& Location, const std::string& FocusName = std::string());
 
     // Marking: check boxes when they are on, otherwise the selection.
     bool IsRowMarked(int Row) const;
@@ -117,6 +129,18 @@ public:
     void ReadPaneSettings(int Pane);
     void WritePaneSettings(int Pane) const;
 
+    // ---- Viewer link (DirectoryViewViewer.cpp) ----
+    // Binds a viewer (or none); the previous one is unbound and a new one shows the
+    // focused row at once. The viewer is never owned by the panel.
+    void AttachViewer(TViewerLink* NewViewer);
+    TViewerLink* Viewer() const { return AttachedViewer; }
+    // Shows the focused row in the attached viewer when it is not the row shown last.
+    void UpdateViewer();
+    // Moves the focus by Step rows (clamped; Wrap goes round to the first row instead),
+    // making that row the only selected one; the viewer follows through UpdateViewer.
+    void FocusStep(int Step, bool Wrap);
+    // ---- end of viewer link ----
+
     // ---- File operations (DirectoryViewOperations.cpp) ----
     // Each asks its questions, shows the progress window and reports failures once; a
     // cancel raises EAbort, other failures raise Exception (the caller shows them).
@@ -124,11 +148,18 @@ public:
     void CopyItems(const std::string& Destination, bool ItemsCarryFullPaths);
     void MoveItems(const std::string& Destination, bool ItemsCarryFullPaths);
     void CopyIntoContainer(TArchiveWrapper& Target, const std::string& PathInside, bool Move);
+    // "Add to ZIP": asks for the ZIP file and copies the marked rows into its root.
+    void AddToZip();
+    // Extracts a container row into the private folder and runs it with its program.
+    void OpenItemFromContainer(const std::string& Caption);
     void MakeDirectory();
     // The list's in-place edit finished with NewName: rename the row's file.
     void FileListViewEdited(TFileEntry* Entry, const QString& NewName);
-    // The container shown, set by the container opener that owns it; null for a folder.
-    TArchiveWrapper* Archive = nullptr;
+    // The container shown, owned by the panel and freed when it shows anything else;
+    // set by the container opener; null for a folder.
+    std::unique_ptr<TArchiveWrapper> Archive;
+    // The file of the row last extracted for opening or viewing (replaced by the next).
+    std::string LastExtractedFile;
     TOverwriteMode OverwriteMode = owAsk;
     // ---- end of file operations ----
 
@@ -164,6 +195,10 @@ private:
     TPanelItem ItemOf(const TFileEntry& Entry) const;
     void MarkRange(int From, int To);
     void ReportError(const std::exception& Error);
+
+    TViewerLink* AttachedViewer = nullptr;
+    std::string ViewerRow;  // full path of the row shown last in the viewer
+    int ViewerIndex = -1;
 
     std::vector<std::string> PathHistory;
     std::string PreviousDirectory;

@@ -29,6 +29,23 @@ void CountTransferred(TContainerOutcome& Outcome, std::int64_t ConfirmedBytes, c
         Outcome.KnownSize = false;
 }
 
+// Removes Folder and the folders below it that hold nothing any more.
+bool RemoveEmptyFolders(const std::string& Folder)
+{
+    bool Empty = true;
+    for (const TFolderEntry& Entry : ReadFolderEntries(Folder))
+        if (Entry.Type != TFileType::ftDirectory || !RemoveEmptyFolders(Folder + "/" + Entry.Name))
+            Empty = false;
+    if (!Empty)
+        return false;
+    try {
+        RemoveDirectory(Folder);
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 TDestination ParseDestination(const std::string& Text, const std::string& BaseDirectory, bool ItemsCarryFullPaths)
@@ -200,7 +217,6 @@ TContainerOutcome TransferIntoContainer(TArchiveWrapper& Container, const std::s
     TProgressGate Gate(Progress);
     TContainerConfirmation Confirmation(Policy, Gate);
     Progress.SetMaximum(std::int64_t(Count));
-    std::vector<std::string> MovedPaths;
     {
         TContainerBatch Batch(Container, Confirmation.KeepAlive());
         Stopwatch.StartStopwatch();
@@ -213,21 +229,28 @@ TContainerOutcome TransferIntoContainer(TArchiveWrapper& Container, const std::s
                 continue;
             Outcome.Succeeded[Index] = true;
             CountTransferred(Outcome, Confirmation.ConfirmedBytes, Item);
-            if (Move)
-                MovedPaths.push_back(Local);
         }
         Progress.SetPosition(0);
         Confirmation.Steps = 0;
         Outcome.Failures = Container.ExecuteOperation(Confirmation.Step());
         Outcome.LastErrorText = Container.ErrorText;
-        // The local originals go only when every entry arrived in the container.
-        if (Move && Outcome.Failures == 0) {
-            for (const std::string& Path : MovedPaths) {
-                std::string ErrorText;
-                const int Failed = RemoveTree(Path, ErrorText);
-                Outcome.Failures += Failed;
-                if (Failed > 0)
-                    Outcome.LastErrorText = ErrorText;
+        // A move deletes exactly the local files the container stored: a file skipped at
+        // a question, or one that failed, stays with the folders that hold it.
+        if (Move) {
+            for (const std::string& Path : Container.StoredFiles) {
+                try {
+                    RemoveFile(Path);
+                } catch (const Exception& Error) {
+                    ++Outcome.Failures;
+                    Outcome.LastErrorText = Error.Message();
+                }
+            }
+            for (std::size_t Index = 0; Index < Count; ++Index) {
+                const std::string Local = Request.SourceDirectory + Request.Items[Index].Caption;
+                if (Request.Items[Index].IsDirectory && Outcome.Succeeded[Index])
+                    RemoveEmptyFolders(Local);
+                if (ReadFileStatus(Local).Exists())
+                    Outcome.Succeeded[Index] = false;
             }
         }
     }

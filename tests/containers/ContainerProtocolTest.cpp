@@ -2,6 +2,7 @@
 // in a real folder: the calls arrive in protocol order, the confirmations ask the right
 // questions, and every batch is ended, also after a cancel.
 #include "containers/ArchiveWrapper.h"
+#include "panels/FileListModel.h"
 #include "panels/FileListView.h"
 #include "panels/FileOperations.h"
 
@@ -42,7 +43,7 @@ public:
 
     std::vector<std::string> Log;
 
-    void ListDirectory(const std::string& PathInside, TFileListView& List) override
+    void ListDirectory(const std::string& PathInside, TFileListModel& List) override
     {
         ListDirectoryFromEntries(PathInside, List);
     }
@@ -64,6 +65,8 @@ public:
             if (Error) {
                 ++Failures;
                 ErrorText = Error.message();
+            } else if (From.rfind(Root.string(), 0) != 0) {
+                StoredFiles.push_back(From);
             }
         }
         Queue.clear();
@@ -215,7 +218,7 @@ TEST(ContainerProtocol, BaseBehaviour)
     for (const auto& Case : Cases) {
         List.ClearDirectory();
         List.SetIncludeHiddenFiles(Case.Hidden);
-        Box.ListDirectory(Case.Path, List);
+        Box.ListDirectory(Case.Path, List.Model());
         std::vector<std::string> Names;
         for (int Index = 0; Index < List.Model().Count(); ++Index)
             Names.push_back(List.Model().Entry(Index)->Name);
@@ -223,7 +226,7 @@ TEST(ContainerProtocol, BaseBehaviour)
         EXPECT_EQ(Names, Case.Names) << Case.Path;
     }
     try {
-        Box.ListDirectory("nowhere", List);
+        Box.ListDirectory("nowhere", List.Model());
         ADD_FAILURE();
     } catch (const Exception& Error) {
         EXPECT_EQ(Error.Message(), "Directory not found");

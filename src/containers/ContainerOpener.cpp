@@ -1,0 +1,193 @@
+#include "containers/ContainerOpener.h"
+
+#include "containers/ZIPArchiveWrapper.h"
+#include "panels/DirectoryView.h"
+#include "panels/FileListModel.h"
+#include "platform/FileSystem.h"
+#include "ui/InputQuery.h"
+#include "ui/ProgressIndicator.h"
+
+#include <QLabel>
+
+namespace tavrolin {
+
+namespace {
+
+TPasswordPrompt& InstalledPrompt()
+{
+    static TPasswordPrompt Prompt;
+    return Prompt;
+}
+
+// The main window stays live while an archive is read or a server answers.
+class TOpeningWindow {
+public:
+    explicit TOpeningWindow(TContainerKind Kind) : Form(ApplicationMainForm())
+    {
+        Form.StartProgress(0, true);
+        Form.Label1->setText(Kind == TContainerKind::FTP ? QStringLiteral("Connecting...")
+                                                         : QStringLiteral("Reading archive..."));
+        Form.repaint();
+    }
+    TProgressCallback KeepAlive()
+    {
+        return [this] {
+            if (Form.CheckAbort())
+                throw EAbort();
+        };
+    }
+
+private:
+    TProgressForm Form;
+};
+
+bool OpenInPanel(TDirectoryFrame& Panel, const TContainerLocation& Location, const std::string& FocusName)
+{
+    const std::string Shown = ShownContainerPrefix(Location);
+    const std::string Before = Panel.CurrentPath();
+    const bool WasInContainer = Panel.InContainer();
+    try {
+        if (Panel.Archive && IsSameContainer(*Panel.Archive, Location)) {
+            Panel.FileListView->ClearDirectory();
+            ListContainerLocation(Location, Panel.FileListView->Model(), Panel.Archive);
+        } else {
+            std::unique_ptr<TArchiveWrapper> Fresh;
+            {
+                TOpeningWindow Window(Location.Kind);
+                Fresh = CreateContainer(Location, Window.KeepAlive());
+            }
+            Panel.FileListView->ClearDirectory();
+            ListContainerLocation(Location, Panel.FileListView->Model(), Fresh);
+            Panel.Archive = std::move(Fresh);
+        }
+    } catch (...) {
+        // The panel goes back to what it showed, when that was inside a container it still holds.
+        if (WasInContainer && Panel.Archive && !FocusName.empty()) {
+            try {
+                Panel.OpenPath(Before);
+            } catch (const Exception&) {
+            }
+        }
+        throw;
+    }
+    TContainerLocation Place = Location;
+    Place.ArchivePath = Shown;
+    return Panel.ContainerOpened(Place, FocusName);
+}
+
+}  // namespace
+
+void SetPasswordPrompt(TPasswordPrompt Prompt)
+{
+    InstalledPrompt() = std::move(Prompt);
+}
+
+const TPasswordPrompt& PasswordPrompt()
+{
+    return InstalledPrompt();
+}
+
+std::unique_ptr<TArchiveWrapper> CreateContainer(const TContainerLocation& Location, const TProgressCallback& Progress)
+{
+    switch (Location.Kind) {
+    case TContainerKind::ZIP:
+        return std::make_unique<TZIPArchiveWrapper>(Location.ArchivePath, Progress);
+    case TContainerKind::RAR:
+    case TContainerKind::FTP:
+        break;
+    case TContainerKind::None:
+        throw Exception("Directory not found");
+    }
+    throw Exception("\"" + ShownContainerPrefix(Location) + "\" cannot be browsed yet");
+}
+
+std::string ShownContainerPrefix(const TContainerLocation& Location)
+{
+    if (Location.Kind != TContainerKind::FTP)
+        return Location.ArchivePath;
+    // "ftp://user:password@host:port" is shown and kept as "ftp://user@host:port".
+    const std::string& Prefix = Location.ArchivePath;
+    const size_t At = Prefix.rfind('@');
+    if (At == std::string::npos || At < 6)
+        return Prefix;
+    const size_t Colon = Prefix.find(':', 6);
+    if (Colon == std::string::npos || Colon > At)
+        return Prefix;
+    return Prefix.substr(0, Colon) + Prefix.substr(At);
+}
+
+bool IsSameContainer(const TArchiveWrapper& Container, const TContainerLocation& Location)
+{
+    const std::string Shown = ShownContainerPrefix(Location);
+    if (Container.ArchivePath == Shown)
+        return true;
+    return Location.Kind != TContainerKind::FTP && IsSameFile(Container.ArchivePath, Shown);
+}
+
+void ListContainerLocation(const TContainerLocation& Location, TFileListModel& Model,
+                           std::unique_ptr<TArchiveWrapper>& Container, const TProgressCallback& Progress,
+                           bool IncludeParent)
+{
+    if (!Container || !IsSameContainer(*Container, Location)) {
+        Container.reset();
+        Container = CreateContainer(Location, Progress);
+    }
+    Model.SetDirectoryText(std::string());
+    Model.Clear();
+    Model.BeginUpdate();
+    struct TEndUpdate {
+        TFileListModel& Model;
+        ~TEndUpdate() { Model.EndUpdate(); }
+    } EndUpdate{Model};
+    const std::string& Inside = Location.InsidePath;
+    if (IncludeParent && (Location.Kind != TContainerKind::FTP || (!Inside.empty() && Inside != "/")))
+        Model.AddEntry(ParentEntry());
+    Container->ListDirectory(Inside, Model);
+}
+
+TContainerLocation ContainerLocationOf(const std::string& Text)
+{
+    if (IsDirectoryPath(Text))
+        return TContainerLocation();
+    return ParseContainerLocation(Text, [](const std::string& File) { return IsExistingPath(File) && !IsDirectoryPath(File); });
+}
+
+bool ListIfContainerLocation(const std::string& Text, TFileListModel& Model)
+{
+    const TContainerLocation Location = ContainerLocationOf(Text);
+    if (Location.Kind == TContainerKind::None)
+        return false;
+    std::unique_ptr<TArchiveWrapper> Container;
+    ListContainerLocation(Location, Model, Container, {}, false);
+    return true;
+}
+
+TPasswordPrompt DialogPasswordPrompt()
+{
+    return [](const std::string& User, const std::string&, std::string& Password) {
+        QString Answer;
+        if (!InputQueryDialog(QStringLiteral("FTP connection"),
+                              QStringLiteral("Enter password for %1:").arg(QString::fromStdString(User)), Answer, {},
+                              true, 160))
+            return false;
+        Password = Answer.toStdString();
+        return true;
+    };
+}
+
+TPasswordPrompt FailingPasswordPrompt()
+{
+    return [](const std::string& User, const std::string& Host, std::string&) -> bool {
+        throw Exception("A password is needed for " + User + "@" + Host + ": give it in the location");
+    };
+}
+
+void InstallContainerOpener(TPasswordPrompt Prompt)
+{
+    SetPasswordPrompt(std::move(Prompt));
+    TDirectoryFrame::SetContainerOpener(OpenInPanel);
+    TDirectoryFrame::SetContainerFactory(
+        [](const TContainerLocation& Location) { return CreateContainer(Location, TProgressCallback()); });
+}
+
+}  // namespace tavrolin
