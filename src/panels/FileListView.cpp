@@ -36,6 +36,8 @@ int DesignedWidth(TFileListColumn Column)
         return 126;
     case lcAttributes:
         return 60;
+    case lcID:
+        return 40;
     case lcNone:
         break;
     }
