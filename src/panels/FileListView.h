@@ -23,6 +23,7 @@ class QTreeView;
 namespace tavrolin {
 
 class TDirChangeNotify;
+class TListThumbnails;
 class TFileListDelegate;
 class TProgramSetup;
 
@@ -89,6 +90,9 @@ public:
     QColor SortByColor() const { return SortColor; }
     int ThumbnailSize() const { return ThumbnailPixels; }
     void SetThumbnailSize(int Pixels);
+    // The icon view shows pictures of the files (made on worker threads); with
+    // UseThumbnailers the desktop's thumbnailers make all of them.
+    void SetShowThumbnails(bool On, bool UseThumbnailers = false);
 
     // Column widths as a block of at most six 16-bit widths in 96-dpi units.
     QByteArray ColumnWidthsBlock() const;
@@ -146,6 +150,9 @@ private:
     bool FolderNameFillsRest = true;
     QByteArray FolderWidths;        // kept while the drive list shows
     QHash<QString, QIcon> IconCache;
+    bool ShowThumbnails = true;
+    bool UseThumbnailers = false;
+    TListThumbnails* Thumbnails = nullptr;  // made on the first icon-view paint
 };
 
 }  // namespace tavrolin
