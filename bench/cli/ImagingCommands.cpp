@@ -1,9 +1,9 @@
-// tavrolin-bench resize IN OUT WxH [--lanczos] [--gamma G] [--threads N]
-// tavrolin-bench filter IN OUT autocolor|noise|contrast [--threads N]
+// tavrolin-bench resize IN OUT WxH [--lanczos] [--gamma G] [--threads N] [--repeat N]
+// tavrolin-bench filter IN OUT autocolor|noise|contrast [--threads N] [--repeat N]
 // Binary PPM (P6) and PGM (P5) files with 8-bit samples are read and written here, so
 // results can be compared pixel by pixel with other programs; other extensions go
-// through the loader registry. The best time of the operation alone, out of three runs,
-// is printed on stdout.
+// through the loader registry. The operation runs once (Repeat times with --repeat) and
+// the best time of the operation alone is printed on stdout.
 
 #include "BenchCommand.h"
 
@@ -14,6 +14,8 @@
 #include "imaging/IncreaseLocalContrastFilter.h"
 #include "imaging/LinarBitmap.h"
 #include "imaging/MultiCoreProcessing.h"
+#include "streams/ReplacingFile.h"
+#include "streams/Streams.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,10 +23,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -46,26 +46,39 @@ int ParseNumber(const std::string& Text, const char* What)
     return Value;
 }
 
-// Netpbm header: magic, width, height, maximum, separated by white space and comments.
+// Netpbm keeps red first, the image blue first.
+void SwapRedAndBlue(TLinearBitmap& Image)
+{
+    std::uint8_t* Pixel = Image.Pixels();
+    for (std::int64_t i = 0; i < Image.Size(); i += 3)
+        std::swap(Pixel[i], Pixel[i + 2]);
+}
+
+// Netpbm header: magic, width, height, maximum, separated by white space and comments,
+// then one white-space character before the samples. The header is read from the first
+// block of the file; the samples go into the image with one read.
+constexpr std::int64_t MaxNetpbmHeader = 4096;
+
 TLinearBitmap ReadNetpbm(const std::string& FileName)
 {
-    std::ifstream File(FileName, std::ios::binary);
-    if (!File)
-        throw Exception("Cannot open " + FileName);
-    const std::string Data((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+    tavrolin::TFileStream File(FileName, tavrolin::faRead);
+    std::string Head(static_cast<std::size_t>(std::min(MaxNetpbmHeader, File.Size())), '\0');
+    File.Read(Head.data(), static_cast<std::int64_t>(Head.size()));
     std::size_t At = 0;
     const auto Token = [&] {
-        while (At < Data.size() && (std::isspace(static_cast<unsigned char>(Data[At])) || Data[At] == '#')) {
-            if (Data[At] == '#')
-                while (At < Data.size() && Data[At] != '\n')
+        while (At < Head.size() && (std::isspace(static_cast<unsigned char>(Head[At])) || Head[At] == '#')) {
+            if (Head[At] == '#')
+                while (At < Head.size() && Head[At] != '\n')
                     ++At;
             else
                 ++At;
         }
         const std::size_t Start = At;
-        while (At < Data.size() && !std::isspace(static_cast<unsigned char>(Data[At])))
+        while (At < Head.size() && !std::isspace(static_cast<unsigned char>(Head[At])))
             ++At;
-        return Data.substr(Start, At - Start);
+        if (At == Head.size())
+            throw Exception(FileName + ": the header is cut off or too long");
+        return Head.substr(Start, At - Start);
     };
     const std::string Magic = Token();
     if (Magic != "P5" && Magic != "P6")
@@ -76,53 +89,32 @@ TLinearBitmap ReadNetpbm(const std::string& FileName)
         throw Exception(FileName + ": only 8-bit samples are supported");
     ++At;  // the single white-space character before the samples
     const bool Gray = Magic == "P5";
+    if (Width <= 0 || Height <= 0)
+        throw Exception(FileName + ": invalid image size");
     TLinearBitmap Image(Width, Height, Gray ? tavrolin::pfIndexed8 : tavrolin::pfBGR24);
-    if (std::int64_t(Data.size() - std::min(At, Data.size())) < Image.Size())
+    if (File.Size() - static_cast<std::int64_t>(At) < Image.Size())
         throw Exception(FileName + ": the file is truncated");
-    const auto* Samples = reinterpret_cast<const std::uint8_t*>(Data.data() + At);
-    if (Gray) {
+    File.Seek(static_cast<std::int64_t>(At));
+    File.Read(Image.Pixels(), Image.Size());
+    if (Gray)
         Image.SetPalette(tavrolin::GrayPalette());
-        std::copy(Samples, Samples + Image.Size(), Image.Pixels());
-    } else {
-        for (std::int64_t i = 0; i < Image.Size(); i += 3) {
-            Image.Pixels()[i] = Samples[i + 2];
-            Image.Pixels()[i + 1] = Samples[i + 1];
-            Image.Pixels()[i + 2] = Samples[i];
-        }
-    }
+    else
+        SwapRedAndBlue(Image);
     return Image;
 }
 
-void WriteNetpbm(const std::string& FileName, TLinearBitmap& Image)
+// The image's channels are put in file order in place, so Image is left in that order.
+void WriteNetpbm(tavrolin::TBaseStream& Stream, TLinearBitmap& Image)
 {
     const bool Gray = Image.PixelFormat() == tavrolin::pfIndexed8 && Image.IsGrayscale();
-    if (!Gray)
+    if (!Gray) {
         Image.ConvertPixelFormat(tavrolin::pfBGR24);
-    std::string Data = std::string(Gray ? "P5" : "P6") + "\n" + std::to_string(Image.Width()) + " " +
-                       std::to_string(Image.Height()) + "\n255\n";
-    const std::size_t Header = Data.size();
-    Data.resize(Header + static_cast<std::size_t>(Image.Size()));
-    auto* Out = reinterpret_cast<std::uint8_t*>(Data.data() + Header);
-    for (std::int64_t i = 0; i < Image.Size(); i += Gray ? 1 : 3) {
-        if (Gray) {
-            Out[i] = Image.Pixels()[i];
-        } else {
-            Out[i] = Image.Pixels()[i + 2];
-            Out[i + 1] = Image.Pixels()[i + 1];
-            Out[i + 2] = Image.Pixels()[i];
-        }
+        SwapRedAndBlue(Image);
     }
-    // Written beside the target and renamed over it, so a failed write leaves no damaged file.
-    const std::string Temporary = FileName + ".tmp";
-    {
-        std::ofstream File(Temporary, std::ios::binary | std::ios::trunc);
-        File.write(Data.data(), static_cast<std::streamsize>(Data.size()));
-        if (!File.flush()) {
-            std::filesystem::remove(Temporary);
-            throw Exception("Cannot write " + FileName);
-        }
-    }
-    std::filesystem::rename(Temporary, FileName);
+    const std::string Header = std::string(Gray ? "P5" : "P6") + "\n" + std::to_string(Image.Width()) + " " +
+                               std::to_string(Image.Height()) + "\n255\n";
+    Stream.Write(Header.data(), static_cast<std::int64_t>(Header.size()));
+    Stream.Write(Image.Pixels(), Image.Size());
 }
 
 TLinearBitmap ReadImage(const std::string& FileName)
@@ -134,53 +126,80 @@ TLinearBitmap ReadImage(const std::string& FileName)
     return Image;
 }
 
+// Written to a new file that replaces FileName only when complete (a link there is
+// followed to its file, never replaced by ours), so a failed write leaves no damaged file.
 void WriteImage(const std::string& FileName, TLinearBitmap& Image)
 {
+    tavrolin::TReplacingFile File(FileName);
     if (IsNetpbm(FileName))
-        WriteNetpbm(FileName, Image);
+        WriteNetpbm(File.Stream(), Image);
     else
-        Image.SaveToFile(FileName);
+        Image.SaveToStream(File.Stream(), tavrolin::GetFileExtension(FileName));
+    File.Commit();
 }
 
-// Runs Operation on three fresh copies of Image, keeps the last result and prints the
-// best time: the first run also pays for first touches of new memory, which programs
-// timed in a loop (Pillow in Python) do not see after their first call either.
-void Timed(const std::string& Label, TLinearBitmap& Image, const std::function<void(TLinearBitmap&)>& Operation)
+// Runs Operation once on Image, or Repeat times on fresh copies of it (keeping the last
+// result), and prints the best time of the operation alone. With one run a whole-process
+// time is the program's; repeated runs leave out the first touches of new memory, which
+// programs timed in a loop (Pillow in Python) do not see after their first call either.
+void Timed(const std::string& Label, TLinearBitmap& Image, int Repeat,
+           const std::function<void(TLinearBitmap&)>& Operation)
 {
     double Best = 0;
-    TLinearBitmap Work;
-    for (int Run = 0; Run < 3; ++Run) {
-        Work.Assign(Image);
+    TLinearBitmap Original;
+    if (Repeat > 1)
+        Original.Assign(Image);
+    for (int Run = 0; Run < Repeat; ++Run) {
+        if (Run > 0)
+            Image.Assign(Original);
         const auto Start = std::chrono::steady_clock::now();
-        Operation(Work);
+        Operation(Image);
         const std::chrono::duration<double, std::milli> Elapsed = std::chrono::steady_clock::now() - Start;
         Best = Run == 0 ? Elapsed.count() : std::min(Best, Elapsed.count());
     }
-    Image.TakeOver(Work);
     std::printf("%s: %.2f ms, %d threads\n", Label.c_str(), Best, tavrolin::ProcessorCount());
 }
 
-int UsageError(const char* Usage)
+int UsageError(const char* Command, const char* Arguments)
 {
-    std::fprintf(stderr, "usage: tavrolin-bench %s\n", Usage);
+    std::fprintf(stderr, "usage: tavrolin-bench %s %s\n", Command, Arguments);
     return 2;
 }
 
-constexpr const char* ResizeUsage = "resize IN OUT WxH [--lanczos] [--gamma G] [--threads N]";
-constexpr const char* FilterUsage = "filter IN OUT autocolor|noise|contrast [--threads N]";
+constexpr const char* ResizeArguments = "IN OUT WxH [--lanczos] [--gamma G] [--threads N] [--repeat N]";
+constexpr const char* FilterArguments = "IN OUT autocolor|noise|contrast [--threads N] [--repeat N]";
+
+// --threads N and --repeat N, shared by both commands; false for anything else.
+bool ParseCommonOption(const std::vector<std::string>& Arguments, std::size_t& i, int& Repeat)
+{
+    if (i + 1 >= Arguments.size())
+        return false;
+    if (Arguments[i] == "--threads") {
+        tavrolin::SetProcessorCount(ParseNumber(Arguments[++i], "thread count"));
+        return true;
+    }
+    if (Arguments[i] == "--repeat") {
+        Repeat = ParseNumber(Arguments[++i], "repeat count");
+        if (Repeat < 1)
+            throw Exception("Invalid repeat count: " + Arguments[i]);
+        return true;
+    }
+    return false;
+}
 
 int RunResize(const std::vector<std::string>& Arguments)
 {
     if (Arguments.size() < 3)
-        return UsageError(ResizeUsage);
+        return UsageError("resize", ResizeArguments);
     const std::string& Size = Arguments[2];
     const std::size_t Cross = Size.find('x');
     if (Cross == std::string::npos)
-        return UsageError(ResizeUsage);
+        return UsageError("resize", ResizeArguments);
     const int Width = ParseNumber(Size.substr(0, Cross), "width");
     const int Height = ParseNumber(Size.substr(Cross + 1), "height");
     bool Lanczos = false;
     float Gamma = 1.0f;
+    int Repeat = 1;
     for (std::size_t i = 3; i < Arguments.size(); ++i) {
         if (Arguments[i] == "--lanczos") {
             Lanczos = true;
@@ -189,16 +208,14 @@ int RunResize(const std::vector<std::string>& Arguments)
             const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Gamma);
             if (Error != std::errc() || End != Text.data() + Text.size() || !(Gamma > 0))
                 throw Exception("Invalid gamma: " + Text);
-        } else if (Arguments[i] == "--threads" && i + 1 < Arguments.size()) {
-            tavrolin::SetProcessorCount(ParseNumber(Arguments[++i], "thread count"));
-        } else {
-            return UsageError(ResizeUsage);
+        } else if (!ParseCommonOption(Arguments, i, Repeat)) {
+            return UsageError("resize", ResizeArguments);
         }
     }
     TLinearBitmap Image = ReadImage(Arguments[0]);
     const std::string Label = std::string(Lanczos ? "lanczos " : "resize ") + std::to_string(Image.Width()) + "x" +
                               std::to_string(Image.Height()) + " to " + Size;
-    Timed(Label, Image, [&](TLinearBitmap& Work) {
+    Timed(Label, Image, Repeat, [&](TLinearBitmap& Work) {
         if (Lanczos)
             tavrolin::ResizeLanczos(Work, Width, Height);
         else
@@ -211,13 +228,11 @@ int RunResize(const std::vector<std::string>& Arguments)
 int RunFilter(const std::vector<std::string>& Arguments)
 {
     if (Arguments.size() < 3)
-        return UsageError(FilterUsage);
-    for (std::size_t i = 3; i < Arguments.size(); ++i) {
-        if (Arguments[i] == "--threads" && i + 1 < Arguments.size())
-            tavrolin::SetProcessorCount(ParseNumber(Arguments[++i], "thread count"));
-        else
-            return UsageError(FilterUsage);
-    }
+        return UsageError("filter", FilterArguments);
+    int Repeat = 1;
+    for (std::size_t i = 3; i < Arguments.size(); ++i)
+        if (!ParseCommonOption(Arguments, i, Repeat))
+            return UsageError("filter", FilterArguments);
     const std::string& Filter = Arguments[2];
     std::function<void(TLinearBitmap&)> Operation;
     if (Filter == "autocolor")
@@ -229,18 +244,16 @@ int RunFilter(const std::vector<std::string>& Arguments)
             tavrolin::EnhanceLocalContrast(Image, static_cast<int>(std::lround(std::hypot(Image.Width(), Image.Height()))));
         };
     else
-        return UsageError(FilterUsage);
+        return UsageError("filter", FilterArguments);
     TLinearBitmap Image = ReadImage(Arguments[0]);
     if (Image.PixelFormat() != tavrolin::pfBGR24 && !(Image.PixelFormat() == tavrolin::pfIndexed8 && Image.IsGrayscale()))
         Image.ConvertPixelFormat(tavrolin::pfBGR24);
-    Timed(Filter, Image, Operation);
+    Timed(Filter, Image, Repeat, Operation);
     WriteImage(Arguments[1], Image);
     return 0;
 }
 
-const tavrolin::bench::TBenchCommandRegistrar ResizeCommand("resize", "IN OUT WxH [--lanczos] [--gamma G] [--threads N]",
-                                                            RunResize);
-const tavrolin::bench::TBenchCommandRegistrar FilterCommand("filter", "IN OUT autocolor|noise|contrast [--threads N]",
-                                                            RunFilter);
+const tavrolin::bench::TBenchCommandRegistrar ResizeCommand("resize", ResizeArguments, RunResize);
+const tavrolin::bench::TBenchCommandRegistrar FilterCommand("filter", FilterArguments, RunFilter);
 
 }  // namespace

@@ -84,7 +84,7 @@ void BM_ImagingLanczosDown(benchmark::State& State)
 {
     OnPhoto(State, [](TLinearBitmap& Image) { ResizeLanczos(Image, 1500, 1000); });
 }
-BENCHMARK(BM_ImagingLanczosDown)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImagingLanczosDown)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImagingHalve(benchmark::State& State)
 {

@@ -113,6 +113,13 @@ public:
     // Applies a new modifier state to the bottom bar.
     void ModifierStateChanged(TShiftState State);
 
+    // Split file view (MainSplitView.cpp): the other pane holds a viewer that follows the
+    // active panel. EndSplitView with KeepDirectory false leaves the new panel on the
+    // drive list.
+    void StartSplitView();
+    void EndSplitView(bool KeepDirectory);
+    QWidget* SplitViewer = nullptr;  // the embedded viewer frame while SplitView
+
 protected:
     void showEvent(QShowEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
@@ -145,6 +152,7 @@ private:
 
     // Pane glue (MainPanes.cpp).
     void CreatePaneFrames();
+    TDirectoryFrame* CreateDirectoryPane(int Pane);
     QString ActiveLocationText() const;
     QString PaneDirectory(int Pane) const;
     void OpenPaneDirectory(int Pane, const QString& Directory);

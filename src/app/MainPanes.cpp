@@ -30,23 +30,8 @@ QString PlainText(const QString& Caption)
 
 void TMainForm::CreatePaneFrames()
 {
-    for (QWidget* Pane : {Panel1, Panel2}) {
-        auto* Frame = new TDirectoryFrame(Pane);
-        Pane->layout()->addWidget(Frame);
-        (Pane == Panel1 ? LeftFrame : RightFrame) = Frame;
-        (Pane == Panel1 ? LeftPanel : RightPanel) = Frame;
-        connect(Frame, &TDirectoryFrame::FocusReceived, this, [this, Frame] { SetActiveFrame(Frame); });
-        connect(Frame, &TDirectoryFrame::LocationChanged, this, [this] { UpdateCaption(); });
-        connect(Frame, &TDirectoryFrame::SyncBrowsingStopped, this, [this](const QString& Message) {
-            MainActions->Get("SyncModeAction").setChecked(false);
-            MessageDialog(Message, mtInformation, mbOKOnly);
-        });
-        connect(Frame, &TDirectoryFrame::CommandLineFocusRequested, this, [this] { CommandEdit->setFocus(); });
-        connect(Frame, &TDirectoryFrame::CommandLineTextRequested, this, [this](const QString& Text) {
-            const QString Line = CommandEdit->currentText();
-            CommandEdit->setEditText(Line.isEmpty() ? Text : Line.endsWith(u' ') ? Line + Text : Line + u' ' + Text);
-        });
-    }
+    for (int Pane : {1, 2})
+        CreateDirectoryPane(Pane);
     LeftPanel->SyncPartner = RightPanel;
     RightPanel->SyncPartner = LeftPanel;
     connect(&MainActions->Get("SyncModeAction"), &QAction::toggled, this, [this](bool On) {
@@ -91,6 +76,27 @@ void TMainForm::CreatePaneFrames()
         Frame.AskNameFilter(PlainText(Action.text()), Action.toolTip());
     });
     RecreateFileViews();
+}
+
+TDirectoryFrame* TMainForm::CreateDirectoryPane(int PaneNumber)
+{
+    QWidget* Pane = PaneNumber == 1 ? Panel1 : Panel2;
+    auto* Frame = new TDirectoryFrame(Pane);
+    Pane->layout()->addWidget(Frame);
+    (Pane == Panel1 ? LeftFrame : RightFrame) = Frame;
+    (Pane == Panel1 ? LeftPanel : RightPanel) = Frame;
+    connect(Frame, &TDirectoryFrame::FocusReceived, this, [this, Frame] { SetActiveFrame(Frame); });
+    connect(Frame, &TDirectoryFrame::LocationChanged, this, [this] { UpdateCaption(); });
+    connect(Frame, &TDirectoryFrame::SyncBrowsingStopped, this, [this](const QString& Message) {
+        MainActions->Get("SyncModeAction").setChecked(false);
+        MessageDialog(Message, mtInformation, mbOKOnly);
+    });
+    connect(Frame, &TDirectoryFrame::CommandLineFocusRequested, this, [this] { CommandEdit->setFocus(); });
+    connect(Frame, &TDirectoryFrame::CommandLineTextRequested, this, [this](const QString& Text) {
+        const QString Line = CommandEdit->currentText();
+        CommandEdit->setEditText(Line.isEmpty() ? Text : Line.endsWith(u' ') ? Line + Text : Line + u' ' + Text);
+    });
+    return Frame;
 }
 
 void TMainForm::SetActiveFrame(TDirectoryFrame* Frame)
@@ -216,6 +222,8 @@ void TMainForm::RestorePaneSettings(int Pane)
 void TMainForm::SavePaneSettings(int Pane)
 {
     TDirectoryFrame* Panel = Pane == 1 ? LeftPanel : RightPanel;
+    if (!Panel && SplitView && ProgramSetup())
+        ProgramSetup()->WriteString(QStringLiteral("Directory%1").arg(Pane), SplitViewDirectory);
     if (!Panel || !ProgramSetup())
         return;
     ProgramSetup()->WriteString(QStringLiteral("Directory%1").arg(Pane), PaneDirectory(Pane));

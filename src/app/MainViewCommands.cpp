@@ -62,6 +62,14 @@ void SwapDirectories(TMainForm& Form)
 
 void ChangePaneDrive(TMainForm& Form, int Pane)
 {
+    if (!PanelOf(Form, Pane) && Form.SplitView && Form.SplitViewer &&
+        Form.SplitViewer->parentWidget() == (Pane == 1 ? Form.Panel1 : Form.Panel2)) {
+        // The viewer's pane: split view ends and the new panel shows the drive list.
+        Form.EndSplitView(false);
+        if (TDirectoryFrame* Panel = PanelOf(Form, Pane))
+            Panel->FileListView->setFocus();
+        return;
+    }
     TDirectoryFrame* Panel = PanelOf(Form, Pane);
     if (!Panel)
         return;

@@ -16,8 +16,11 @@
 #include "imaging/MultiCoreProcessing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <thread>
 
 namespace tavrolin {
 
@@ -81,26 +84,67 @@ void ResampleColourRow(const std::uint8_t* In, int InWidth, std::uint8_t* Out, c
 }
 
 // The two passes over the rows of one chunk of output rows. The rows of the first pass
-// (source rows resampled to the new width) are kept in a ring just large enough for one
-// output row's taps, and made when an output row first needs them: no intermediate image,
-// so the working set stays in the cache (measured: 6000x4000 to 1500x1000, 8 threads,
-// 2 times faster than two passes over whole images). Chunks make the few rows they share
-// each on their own, in the same way, so the result does not depend on the chunking.
+// (source rows resampled to the new width) are made when an output row first needs them,
+// and the output row is then summed from them while they are still in the cache (measured:
+// 6000x4000 to 1500x1000, 8 threads, 2 times faster than two passes over whole images).
+// A job of one chunk keeps them in a ring just large enough for one output row's taps.
+// Chunks of a job of many chunks share one store of them, each row made once by the first
+// chunk that needs it, while chunks that need it too wait for it (with chunks of 15 rows,
+// making the shared rows in each chunk would add a third to the work). Either way every
+// output row is the same integer sum, so the result does not depend on the chunking.
 class TLanczosProcess : public TMultiCoreProcess {
 public:
-    TLanczosProcess(const TLinearBitmap& Source, TLinearBitmap& Result)
+    TLanczosProcess(const TLinearBitmap& Source, TLinearBitmap& Result, bool SharedRows)
         : Source(Source), Result(Result), Horizontal(MakeLanczosWeights(Source.Width(), Result.Width())),
           Vertical(MakeLanczosWeights(Source.Height(), Result.Height())),
-          RingRows(*std::max_element(Vertical.Count.begin(), Vertical.Count.end()))
+          RingRows(*std::max_element(Vertical.Count.begin(), Vertical.Count.end())),
+          RowBytes(static_cast<std::size_t>(Result.BytesPerLine()))
     {
+        if (SharedRows) {
+            Store.resize(RowBytes * static_cast<std::size_t>(Source.Height()));
+            StoreState = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(Source.Height()));
+        }
     }
 
     void ProcessChunk(TMultiCoreProcessThread*, const TThreadData& Chunk) override
     {
-        const auto RowBytes = static_cast<std::size_t>(Result.BytesPerLine());
+        std::vector<std::int32_t> Sums(RowBytes);
+        if (StoreState)
+            SumFromStore(Chunk, Sums);
+        else
+            SumFromRing(Chunk, Sums);
+    }
+
+private:
+    enum : std::uint8_t { rsMissing = 0, rsMaking = 1, rsMade = 2 };
+
+    void ResampleRow(int SourceRow, std::uint8_t* Resampled) const
+    {
+        if (Source.PixelFormat() == pfBGR24)
+            ResampleColourRow(Source.ScanLine(SourceRow), Source.Width(), Resampled, Horizontal);
+        else
+            ResampleGrayRow(Source.ScanLine(SourceRow), Resampled, Horizontal);
+    }
+
+    static void AddWeighted(std::vector<std::int32_t>& Sums, const std::uint8_t* Resampled, std::int32_t W)
+    {
+        const std::size_t Count = Sums.size();
+        std::int32_t* Sum = Sums.data();
+        for (std::size_t i = 0; i < Count; ++i)
+            Sum[i] += Resampled[i] * W;
+    }
+
+    void WriteRow(int Row, const std::vector<std::int32_t>& Sums)
+    {
+        std::uint8_t* Target = Result.ScanLine(Row);
+        for (std::size_t i = 0; i < RowBytes; ++i)
+            Target[i] = FixedToByte(Sums[i]);
+    }
+
+    void SumFromRing(const TThreadData& Chunk, std::vector<std::int32_t>& Sums)
+    {
         std::vector<std::uint8_t> Ring(RowBytes * static_cast<std::size_t>(RingRows));
         std::vector<int> RowInSlot(static_cast<std::size_t>(RingRows), -1);
-        std::vector<std::int32_t> Sums(RowBytes);
         for (int Row = Chunk.First; Row <= Chunk.Last; ++Row) {
             const auto Index = static_cast<std::size_t>(Row);
             const std::int32_t* Weight = Vertical.Weights.data() + Vertical.Offset[Index];
@@ -110,23 +154,48 @@ public:
                 const auto Slot = static_cast<std::size_t>(SourceRow % RingRows);
                 std::uint8_t* Resampled = Ring.data() + Slot * RowBytes;
                 if (RowInSlot[Slot] != SourceRow) {
-                    if (Source.PixelFormat() == pfBGR24)
-                        ResampleColourRow(Source.ScanLine(SourceRow), Source.Width(), Resampled, Horizontal);
-                    else
-                        ResampleGrayRow(Source.ScanLine(SourceRow), Resampled, Horizontal);
+                    ResampleRow(SourceRow, Resampled);
                     RowInSlot[Slot] = SourceRow;
                 }
-                const std::int32_t W = Weight[k];
-                for (std::size_t i = 0; i < RowBytes; ++i)
-                    Sums[i] += Resampled[i] * W;
+                AddWeighted(Sums, Resampled, Weight[k]);
             }
-            std::uint8_t* Target = Result.ScanLine(Row);
-            for (std::size_t i = 0; i < RowBytes; ++i)
-                Target[i] = FixedToByte(Sums[i]);
+            WriteRow(Row, Sums);
         }
     }
 
-private:
+    void SumFromStore(const TThreadData& Chunk, std::vector<std::int32_t>& Sums)
+    {
+        for (int Row = Chunk.First; Row <= Chunk.Last; ++Row) {
+            const auto Index = static_cast<std::size_t>(Row);
+            const std::int32_t* Weight = Vertical.Weights.data() + Vertical.Offset[Index];
+            const int FirstRow = Vertical.First[Index];
+            const int Taps = Vertical.Count[Index];
+            // Make the missing rows first, then wait for those that other chunks are making.
+            for (int k = 0; k < Taps; ++k) {
+                std::atomic<std::uint8_t>& State = StoreState[static_cast<std::size_t>(FirstRow + k)];
+                std::uint8_t Expected = rsMissing;
+                if (State.load(std::memory_order_acquire) == rsMissing &&
+                    State.compare_exchange_strong(Expected, rsMaking, std::memory_order_acq_rel)) {
+                    ResampleRow(FirstRow + k, StoredRow(FirstRow + k));
+                    State.store(rsMade, std::memory_order_release);
+                }
+            }
+            std::fill(Sums.begin(), Sums.end(), 0);
+            for (int k = 0; k < Taps; ++k) {
+                const std::atomic<std::uint8_t>& State = StoreState[static_cast<std::size_t>(FirstRow + k)];
+                while (State.load(std::memory_order_acquire) != rsMade) {
+                    if (Failed())
+                        return;  // the chunk making it failed; the job's result is dropped
+                    std::this_thread::yield();
+                }
+                AddWeighted(Sums, StoredRow(FirstRow + k), Weight[k]);
+            }
+            WriteRow(Row, Sums);
+        }
+    }
+
+    std::uint8_t* StoredRow(int SourceRow) { return Store.data() + static_cast<std::size_t>(SourceRow) * RowBytes; }
+
     const TLinearBitmap& Source;
     TLinearBitmap& Result;
     const TLineFilterResampleDataInt Horizontal;
@@ -134,6 +203,11 @@ private:
     // Consecutive rows modulo RingRows fall into distinct slots, as long as RingRows is at
     // least the largest tap count.
     const int RingRows;
+    const std::size_t RowBytes;
+    // The shared rows of a job of many chunks: one per source row, and its state, written
+    // by the one chunk that made it rsMaking; read by others only once it is rsMade.
+    std::vector<std::uint8_t> Store;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> StoreState;
 };
 
 }  // namespace
@@ -219,8 +293,9 @@ void ResizeLanczos(TLinearBitmap& Image, int NewWidth, int NewHeight, TLinearBit
     TLinearBitmap Result(NewWidth, NewHeight, Format);
     if (Format == pfIndexed8)
         Result.SetPalette(Image.Palette());
-    TLanczosProcess Job(Image, Result);
-    RunRange(Job, 0, NewHeight - 1);
+    const TThreadDataArray Chunks = SplitRange(0, NewHeight - 1, ThreadCount(1, 16), 1);
+    TLanczosProcess Job(Image, Result, Chunks.size() > 1);
+    Run(Job, Chunks);
     (InPlace ? Image : *Destination).TakeOver(Result);
 }
 

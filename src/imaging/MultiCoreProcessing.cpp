@@ -27,8 +27,9 @@ void SetDefaultFloatingPointMode()
 // One Run call with more than one chunk. Shared by the caller and the workers that took
 // part, so the last worker to finish may still touch it after the caller has returned.
 struct TJobRun {
-    TJobRun(TMultiCoreProcess& Job, const TThreadDataArray& Chunks)
-        : Job(Job), Chunks(Chunks), ChunkCount(static_cast<int>(Chunks.size())), Unfinished(ChunkCount - 1)
+    TJobRun(TMultiCoreProcess& Job, const TThreadDataArray& Chunks, int Helpers)
+        : Job(Job), Chunks(Chunks), ChunkCount(static_cast<int>(Chunks.size())), Unfinished(ChunkCount - 1),
+          HelperSlots(Helpers)
     {
     }
 
@@ -37,6 +38,7 @@ struct TJobRun {
     const int ChunkCount;
     std::atomic<int> NextChunk{1};   // chunk 0 belongs to the caller
     std::atomic<int> Unfinished;     // chunks 1.. not yet ended
+    std::atomic<int> HelperSlots;    // workers that may still join the caller
 };
 
 // Runs chunk Index (> 0) of a job and records its failure as a worker does.
@@ -57,7 +59,6 @@ void RunOtherChunk(TJobRun& Run, int Index, TMultiCoreProcessThread* Thread)
         if (Job.State.exchange(TMultiCoreProcess::stFailed) != TMultiCoreProcess::stFailed)
             Job.ErrorMessage = "Unknown error in a worker thread";
     }
-    RunningWorkers.fetch_sub(1);
     if (Run.Unfinished.fetch_sub(1) == 1)
         Run.Unfinished.notify_all();
 }
@@ -107,7 +108,8 @@ public:
         int Wake = 0;
         {
             std::lock_guard Lock(Mutex);
-            const std::size_t Wanted = std::min<std::size_t>(static_cast<std::size_t>(Run->ChunkCount - 1), MaxWorkers);
+            const int Helpers = Run->HelperSlots.load(std::memory_order_relaxed);
+            const std::size_t Wanted = std::min<std::size_t>(static_cast<std::size_t>(Helpers), MaxWorkers);
             while (Threads.size() < Wanted) {
                 const int Index = static_cast<int>(Threads.size());
                 Workers.push_back(std::make_unique<TMultiCoreProcessThread>(Index));
@@ -115,7 +117,7 @@ public:
             }
             Queue.push_back(Run);
             QueuedJobs.store(static_cast<int>(Queue.size()), std::memory_order_relaxed);
-            Wake = std::min(Sleepers, Run->ChunkCount - 1);
+            Wake = std::min(Sleepers, Helpers);
         }
         // Each woken worker wakes one more while chunks are left, but a sleeper takes long
         // to wake on a busy machine: wake as many as there are chunks now.
@@ -175,16 +177,19 @@ private:
             if (Stopping)
                 return;
             const std::shared_ptr<TJobRun> Run = Queue.front();
-            const int Index = Run->NextChunk.fetch_add(1);
-            if (Index >= Run->ChunkCount - 1)
-                PopFront();  // nothing left to claim
-            if (Index >= Run->ChunkCount)
+            // A worker joins a job while it has helper places and chunks left, and then
+            // claims its chunks one by one until none is left.
+            const int Slot = Run->HelperSlots.fetch_sub(1);
+            if (Slot <= 1 || Run->NextChunk.load(std::memory_order_relaxed) >= Run->ChunkCount)
+                PopFront();  // no place or nothing left for a later worker
+            if (Slot <= 0)
                 continue;
             const bool MoreWork = !Queue.empty() && Sleepers > 0;
             Lock.unlock();
             if (MoreWork)
                 WorkAvailable.notify_one();
-            RunOtherChunk(*Run, Index, &Worker);
+            for (int Index; (Index = Run->NextChunk.fetch_add(1)) < Run->ChunkCount;)
+                RunOtherChunk(*Run, Index, &Worker);
             Lock.lock();
         }
     }
@@ -239,7 +244,8 @@ TThreadDataArray SplitRange(int First, int Last, int Threads, int MinChunk)
     const std::int64_t Count = std::int64_t(Last) - First + 1;
     if (Count <= 0)
         return {TThreadData{First, Last, 0}};
-    const std::int64_t Size = std::max<std::int64_t>(std::max(1, MinChunk), Count / std::max(1, Threads));
+    const std::int64_t Pieces = Threads <= 1 ? 1 : std::int64_t(Threads) * ChunksPerThread;
+    const std::int64_t Size = std::max<std::int64_t>(std::max(1, MinChunk), Count / Pieces);
     const std::int64_t Chunks = std::max<std::int64_t>(1, Count / Size);
     TThreadDataArray Result(static_cast<std::size_t>(Chunks));
     for (std::int64_t i = 0; i < Chunks; ++i) {
@@ -256,24 +262,27 @@ void RunRange(TMultiCoreProcess& Job, int First, int Last, int Threads, int MinC
 {
     if (Threads <= 0)
         Threads = ThreadCount(1, 16);
-    Run(Job, SplitRange(First, Last, Threads, MinChunk));
+    Run(Job, SplitRange(First, Last, Threads, MinChunk), Threads);
 }
 
-void Run(TMultiCoreProcess& Job, const TThreadDataArray& Chunks)
+void Run(TMultiCoreProcess& Job, const TThreadDataArray& Chunks, int Threads)
 {
     if (Chunks.empty())
         return;
     SetDefaultFloatingPointMode();
     Job.State.store(TMultiCoreProcess::stRunning);
     Job.ErrorMessage.clear();
-    if (ProcessorCount() < 2 || Chunks.size() == 1) {
+    if (Threads <= 0)
+        Threads = ThreadCount(1, 16);
+    const int Helpers = std::min(Threads, static_cast<int>(Chunks.size())) - 1;
+    if (ProcessorCount() < 2 || Helpers < 1) {
         for (const TThreadData& Chunk : Chunks)
             Job.ProcessChunk(nullptr, Chunk);
         return;
     }
 
-    const auto Shared = std::make_shared<TJobRun>(Job, Chunks);
-    RunningWorkers.fetch_add(Shared->ChunkCount - 1);
+    const auto Shared = std::make_shared<TJobRun>(Job, Chunks, Helpers);
+    RunningWorkers.fetch_add(Helpers);
     WorkerPool().Post(Shared);
 
     std::exception_ptr CallerFailure;
@@ -283,12 +292,13 @@ void Run(TMultiCoreProcess& Job, const TThreadDataArray& Chunks)
         Job.State.store(TMultiCoreProcess::stFailed);
         CallerFailure = std::current_exception();
     }
-    // Chunks no worker has started yet run here; this also keeps nested jobs moving when
+    // The caller claims chunks as the workers do; this also keeps nested jobs moving when
     // every worker is busy.
     for (int Index; (Index = Shared->NextChunk.fetch_add(1)) < Shared->ChunkCount;)
         RunOtherChunk(*Shared, Index, nullptr);
     WorkerPool().Withdraw(Shared);
     WaitForChunks(*Shared);
+    RunningWorkers.fetch_sub(Helpers);
 
     if (CallerFailure)
         std::rethrow_exception(CallerFailure);

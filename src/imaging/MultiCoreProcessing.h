@@ -1,11 +1,13 @@
 #pragma once
 // Fork-join over an index range, usually the rows of an image. A job is cut into chunks
-// of consecutive indexes; the calling thread runs chunk 0, and the other chunks go to a
-// pool of named worker threads. The caller also takes chunks that no worker has started
-// yet, so a job called from inside another job's chunk always finishes. The call returns
+// of consecutive indexes, many more than threads; the calling thread runs chunk 0, then
+// it and at most ThreadCount - 1 workers of a pool of named threads claim the other
+// chunks one by one, so a thread that runs slower (a processor shared with other
+// programs) takes fewer chunks instead of holding up the job. A job called from inside
+// another job's chunk always finishes, as its caller claims chunks too. The call returns
 // when every chunk is done. Chunk boundaries depend only on the range, the thread count
-// and the minimum chunk, never on which thread runs a chunk, so results are the same for
-// any scheduling.
+// and the minimum chunk, never on which thread runs a chunk; the operations that run on
+// these jobs give the same result for any chunking, so for any thread count.
 //
 // Errors: a failure in chunk 0 is raised in the caller as it is, after every other chunk
 // has ended; a failure in any other chunk is raised as an Exception with the message of
@@ -71,13 +73,18 @@ int RunningWorkerThreads();
 // itself when that is at most 1.
 int ThreadCount(int Factor = 1, int Maximum = 16);
 
-// The chunks RunRange makes: size = max(MinChunk, n div ThreadCount), count =
-// max(1, n div size), the last chunk taking the remainder.
+// Chunks per thread: a thread that runs at 60% of the others' speed then delays a job by
+// at most an eighth of its share (measured with lanczos 6000x4000 to 1500x1000 on a
+// shared 15-core host, bench-imaging.sh: one chunk per thread gave 3.2 times at 8 threads).
+constexpr int ChunksPerThread = 8;
+
+// The chunks RunRange makes: size = max(MinChunk, n div (ThreadCount x ChunksPerThread)),
+// or n for one thread; count = max(1, n div size), the last chunk taking the remainder.
 TThreadDataArray SplitRange(int First, int Last, int ThreadCount, int MinChunk);
 
-// ThreadCount 0 means ThreadCount(1, 16).
+// ThreadCount 0 means ThreadCount(1, 16): at most that many threads run the chunks.
 void RunRange(TMultiCoreProcess& Job, int First, int Last, int ThreadCount = 0, int MinChunk = 1);
-void Run(TMultiCoreProcess& Job, const TThreadDataArray& Chunks);
+void Run(TMultiCoreProcess& Job, const TThreadDataArray& Chunks, int ThreadCount = 0);
 
 using TParallelForBody = std::function<void(int Index)>;
 

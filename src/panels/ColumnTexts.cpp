@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QTime>
 
+#include <atomic>
+
 namespace tavrolin {
 
 QString GroupThousands(uint64_t Value, const QString& Separator)
@@ -65,6 +67,8 @@ TModifiedFormatter::TModifiedFormatter(const QLocale& Locale)
     : Locale(Locale), DateFormat(Locale.dateFormat(QLocale::ShortFormat)),
       TimeFormat(Locale.timeFormat(QLocale::LongFormat))
 {
+    static std::atomic<std::uint64_t> Formatters{0};
+    Serial = ++Formatters;
     // The long format names the time zone; the column shows the local time without it.
     TimeFormat.remove(QLatin1Char('t'));
     TimeFormat = TimeFormat.trimmed();
@@ -75,9 +79,20 @@ QString TModifiedFormatter::Text(double Modified) const
     if (Modified == 0)
         return QString();
     const TCivilTime Time = CivilFromModified(Modified);
-    const QDate Date(Time.Year, Time.Month, Time.Day);
-    const QTime Clock(Time.Hour, Time.Minute, Time.Second);
-    return Locale.toString(Date, DateFormat) + QLatin1Char(' ') + Locale.toString(Clock, TimeFormat);
+    // Rows of one folder share few days: the date text of the last day is kept (per
+    // thread, as formatters are shared).
+    thread_local struct {
+        std::uint64_t Formatter = 0;
+        int Day = 0;
+        QString Text;
+    } LastDate;
+    const int Day = (Time.Year * 16 + Time.Month) * 32 + Time.Day;
+    if (LastDate.Formatter != Serial || LastDate.Day != Day) {
+        LastDate.Text = Locale.toString(QDate(Time.Year, Time.Month, Time.Day), DateFormat) + QLatin1Char(' ');
+        LastDate.Formatter = Serial;
+        LastDate.Day = Day;
+    }
+    return LastDate.Text + Locale.toString(QTime(Time.Hour, Time.Minute, Time.Second), TimeFormat);
 }
 
 }  // namespace tavrolin

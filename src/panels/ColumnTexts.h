@@ -35,6 +35,7 @@ public:
 private:
     QLocale Locale;
     QString DateFormat, TimeFormat;
+    std::uint64_t Serial;  // tells formatters apart for the date kept by Text
 };
 
 }  // namespace tavrolin

@@ -138,6 +138,11 @@ TDirectoryFrame::TDirectoryFrame(QWidget* Parent)
     connect(FileListView, &TFileListView::FocusChanged, this, [this](int, int Previous) {
         PreviousFocusedIndex = Previous;
         emit FocusedRowChanged();
+        UpdateViewer();
+    });
+    connect(FileListView, &TFileListView::FocusedItemChanged, this, [this] {
+        if (AttachedViewer)
+            AttachedViewer->FileChangedOnDisk();
     });
     connect(&FileListView->Model(), &TFileListModel::CaptionEdited, this,
             [this](TFileEntry* Entry, const QString& NewName) { emit CaptionEdited(Entry, NewName); });
@@ -161,7 +166,10 @@ TDirectoryFrame::TDirectoryFrame(QWidget* Parent)
     SetActiveLook(false);
 }
 
-TDirectoryFrame::~TDirectoryFrame() = default;
+TDirectoryFrame::~TDirectoryFrame()
+{
+    AttachViewer(nullptr);
+}
 
 void TDirectoryFrame::SetContainerOpener(TContainerOpener Opener)
 {
@@ -292,6 +300,7 @@ void TDirectoryFrame::FinishLocationChange(const std::string& Location, const st
     if (Row < 0)
         Row = Model.Count() >= 2 && Model.Entry(0)->Kind == ekParent ? 1 : 0;
     FileListView->FocusRow(Row, true);
+    UpdateViewer();
     PushHistory(PathHistory, RemoveTrailingDelimiter(Location));
     ShowHistory();
     emit LocationChanged();

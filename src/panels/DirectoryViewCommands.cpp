@@ -3,6 +3,7 @@
 #include "panels/DirectoryView.h"
 
 #include "panels/ColumnTexts.h"
+#include "panels/ShellWords.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Exceptions.h"
 #include "ui/InputQuery.h"
@@ -454,10 +455,8 @@ bool TDirectoryFrame::HandleListKey(QKeyEvent* Key)
             return false;
         {
             const TFileEntry& Entry = *FileListView->Model().Entry(Focused);
-            QString Name = Text(Key->key() == Qt::Key_J ? Entry.Name : FullPathOf(Entry));
-            if (Name.contains(u' '))
-                Name = u'"' + Name + u'"';
-            emit CommandLineTextRequested(Name);
+            // Quoted for the shell that Shift+Enter runs: "$(...)" in a name stays a name.
+            emit CommandLineTextRequested(Text(ShellQuote(Key->key() == Qt::Key_J ? Entry.Name : FullPathOf(Entry))));
         }
         return true;
     case Qt::Key_S:

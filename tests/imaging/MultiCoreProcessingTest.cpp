@@ -48,20 +48,20 @@ struct TChunkCase {
     int First, Last;
     int Threads;  // 0: chosen by the processor count
     int MinChunk;
-    std::vector<std::pair<int, int>> Expected;
+    int Size, Count;  // consecutive chunks of Size, the last one taking the remainder
 };
 
-TEST_F(MultiCoreProcessing, RunRangeCutsChunksByProcessorCount)
+TEST_F(MultiCoreProcessing, RunRangeCutsManyMoreChunksThanThreads)
 {
     const TChunkCase Cases[] = {
-        {"four processors, 1000 rows", 4, 0, 999, 0, 1, {{0, 249}, {250, 499}, {500, 749}, {750, 999}}},
-        {"minimum chunk below the share", 4, 0, 999, 0, 64, {{0, 249}, {250, 499}, {500, 749}, {750, 999}}},
-        {"minimum chunk above the range", 4, 0, 99, 0, 64, {{0, 99}}},
-        {"rounding makes more chunks than threads", 8, 0, 9, 4, 1, {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, 9}}},
-        {"last chunk takes the remainder", 3, 0, 10, 0, 1, {{0, 2}, {3, 5}, {6, 10}}},
-        {"offset range", 2, 10, 19, 0, 1, {{10, 14}, {15, 19}}},
-        {"more threads than indexes", 16, 0, 2, 0, 1, {{0, 0}, {1, 1}, {2, 2}}},
-        {"empty range", 4, 5, 4, 0, 1, {{5, 4}}},
+        {"four processors, 1000 rows", 4, 0, 999, 0, 1, 31, 32},
+        {"minimum chunk above the share", 4, 0, 999, 0, 64, 64, 15},
+        {"minimum chunk above the range", 4, 0, 99, 0, 64, 100, 1},
+        {"one processor runs one chunk", 1, 0, 999, 0, 1, 1000, 1},
+        {"one thread asked for", 8, 0, 999, 1, 1, 1000, 1},
+        {"fewer indexes than pieces", 8, 0, 9, 4, 1, 1, 10},
+        {"offset range", 2, 10, 49, 0, 1, 2, 20},
+        {"empty range", 4, 5, 4, 0, 1, 0, 1},
     };
     for (const TChunkCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -69,13 +69,46 @@ TEST_F(MultiCoreProcessing, RunRangeCutsChunksByProcessorCount)
         TRecordingProcess Job;
         RunRange(Job, Case.First, Case.Last, Case.Threads, Case.MinChunk);
         const std::vector<TSeenChunk> Seen = Job.Sorted();
-        ASSERT_EQ(Seen.size(), Case.Expected.size());
+        ASSERT_EQ(Seen.size(), static_cast<std::size_t>(Case.Count));
         for (std::size_t i = 0; i < Seen.size(); ++i) {
             EXPECT_EQ(Seen[i].Chunk.ChunkIndex, static_cast<int>(i));
-            EXPECT_EQ(Seen[i].Chunk.First, Case.Expected[i].first);
-            EXPECT_EQ(Seen[i].Chunk.Last, Case.Expected[i].second);
+            EXPECT_EQ(Seen[i].Chunk.First, Case.First + static_cast<int>(i) * Case.Size);
+            EXPECT_EQ(Seen[i].Chunk.Last, i + 1 == Seen.size() ? Case.Last : Seen[i].Chunk.First + Case.Size - 1);
         }
         EXPECT_TRUE(Seen[0].InCaller) << "chunk 0 runs in the calling thread";
+    }
+}
+
+// Counts how many chunks run at the same time, and how often each index was visited.
+class TCountingProcess : public TMultiCoreProcess {
+public:
+    explicit TCountingProcess(int Indexes) : Visits(static_cast<std::size_t>(Indexes)) {}
+    void ProcessChunk(TMultiCoreProcessThread*, const TThreadData& Chunk) override
+    {
+        const int Now = Running.fetch_add(1) + 1;
+        for (int Seen = MostRunning.load(); Now > Seen && !MostRunning.compare_exchange_weak(Seen, Now);)
+            ;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        for (int i = Chunk.First; i <= Chunk.Last; ++i)
+            Visits[static_cast<std::size_t>(i)].fetch_add(1);
+        Running.fetch_sub(1);
+    }
+
+    std::atomic<int> Running{0}, MostRunning{0};
+    std::vector<std::atomic<int>> Visits;
+};
+
+TEST_F(MultiCoreProcessing, AtMostThreadCountThreadsClaimTheChunks)
+{
+    SetProcessorCount(8);
+    for (const int Threads : {2, 3, 8}) {
+        SCOPED_TRACE(Threads);
+        TCountingProcess Job(400);
+        RunRange(Job, 0, 399, Threads, 1);
+        EXPECT_LE(Job.MostRunning.load(), Threads);
+        for (const auto& Count : Job.Visits)
+            ASSERT_EQ(Count.load(), 1);
+        EXPECT_EQ(RunningWorkerThreads(), 0);
     }
 }
 
@@ -84,8 +117,10 @@ TEST_F(MultiCoreProcessing, OneProcessorRunsEveryChunkInOrderInTheCaller)
     SetProcessorCount(1);
     EXPECT_EQ(ThreadCount(1, 16), 1);
     TRecordingProcess Job;
-    tavrolin::Run(Job, SplitRange(0, 99, 4, 1));
-    ASSERT_EQ(Job.Seen.size(), 4u);
+    const TThreadDataArray Chunks = SplitRange(0, 99, 4, 1);
+    ASSERT_GT(Chunks.size(), 4u);
+    tavrolin::Run(Job, Chunks);
+    ASSERT_EQ(Job.Seen.size(), Chunks.size());
     for (std::size_t i = 0; i < Job.Seen.size(); ++i) {
         EXPECT_EQ(Job.Seen[i].Chunk.ChunkIndex, static_cast<int>(i));
         EXPECT_TRUE(Job.Seen[i].InCaller);

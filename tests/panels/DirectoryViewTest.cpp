@@ -350,8 +350,9 @@ TEST(DirectoryFrame, KeysThatOtherPartsHandleAreSignalled)
     Press(Frame, Qt::Key_K, Qt::ControlModifier);
     Press(Frame, Qt::Key_Delete);
     Press(Frame, Qt::Key_Delete, Qt::ShiftModifier);
-    EXPECT_EQ(Texts, (QStringList{QStringLiteral("\"my file.txt\""),
-                                  QStringLiteral("\"%1/my file.txt\"").arg(QString::fromStdString(Dir.Path().string()))}));
+    // Single quotes for the shell of Shift+Enter.
+    EXPECT_EQ(Texts, (QStringList{QStringLiteral("'my file.txt'"),
+                                  QStringLiteral("'%1/my file.txt'").arg(QString::fromStdString(Dir.Path().string()))}));
     EXPECT_EQ(Deletes, (std::vector<bool>{false, true}));
 }
 

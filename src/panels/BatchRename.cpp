@@ -1,0 +1,132 @@
+#include "panels/BatchRename.h"
+
+#include "panels/NameMask.h"
+#include "panels/PerformanceTimer.h"
+#include "panels/ShellWords.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
+
+#include <cerrno>
+
+namespace tavrolin {
+
+namespace {
+
+std::string Quoted(const std::string& Text)
+{
+    return "\"" + Text + "\"";
+}
+
+std::string FolderOf(const std::string& Directory)
+{
+    return Directory.size() > 1 && Directory.back() == '/' ? Directory.substr(0, Directory.size() - 1) : Directory;
+}
+
+}  // namespace
+
+TBatchResult RunBatchRename(TBatchMode Mode, const std::string& Directory, const std::vector<TBatchFile>& Files,
+                            const std::string& Mask, const TBatchStep& Step)
+{
+    TBatchResult Result;
+    Result.Done.assign(Files.size(), false);
+    int Counter = 0;
+    for (std::size_t Index = 0; Index < Files.size(); ++Index) {
+        const TBatchFile& File = Files[Index];
+        const std::string Produced = ApplyNameMask(File.Name, Mask, ++Counter, Directory, File.FileTime);
+        const bool Moving = Mode == TBatchMode::bmMoveToSubfolders;
+        const std::string NewName = Moving ? Produced + "/" + File.Name : Produced;
+        if (Step)
+            Step(File.Name + " -> " + NewName);
+        try {
+            if (Moving) {
+                if (Produced.empty())
+                    RaiseSystemError(EINVAL);
+                CreateFolderPath(Directory + Produced, 0777);
+            } else if (NewName == File.Name) {
+                Result.Done[Index] = true;
+                continue;
+            } else if (NewName.empty() || NewName.find('/') != std::string::npos) {
+                // A rename stays in its folder; a "/" from the mask would move the file.
+                RaiseSystemError(EINVAL);
+            }
+            RenameNoReplace(Directory + File.Name, Directory + NewName);
+            Result.Done[Index] = true;
+            Result.Moves.push_back({File.Name, NewName});
+        } catch (const EFileSystem& Failure) {
+            ++Result.Failures;
+            Result.LastError = Failure.Message() + " " + Quoted(File.Name) + " -> " + Quoted(NewName);
+        }
+    }
+    return Result;
+}
+
+std::string BatchUndoScript(TBatchMode Mode, const std::string& Directory, const std::string& Mask,
+                            const TBatchResult& Result)
+{
+    std::string Comment = Mask;
+    for (char& Character : Comment)
+        if (Character == '\n' || Character == '\r')
+            Character = ' ';
+    std::string Script = "#!/bin/sh\n# Undo ";
+    Script += Mode == TBatchMode::bmAutoRename ? "auto rename " : "move to sub folders ";
+    Script += Comment + "\ncd -- " + ShellQuote(FolderOf(Directory)) + " || exit 1\n";
+    for (auto Move = Result.Moves.rbegin(); Move != Result.Moves.rend(); ++Move)
+        Script += "mv -n -- " + ShellQuote(Move->To) + " " + ShellQuote(Move->From) + "\n";
+    return Script;
+}
+
+std::string BatchFailureMessage(TBatchMode Mode, const TBatchResult& Result)
+{
+    if (Result.Failures == 0)
+        return {};
+    return std::to_string(Result.Failures) + " file" + PluralSuffix(Result.Failures) + " could not be " +
+           (Mode == TBatchMode::bmAutoRename ? "renamed" : "moved") + "\n" + Result.LastError;
+}
+
+std::vector<std::string> MaskHelpLines(TBatchMode Mode)
+{
+    std::vector<std::string> Lines = {
+        ">x\t\t\tRemove until x",
+        ">:\t\t\tRemove until extension",
+        "|\t\t\tRemove single character",
+        "<\t\t\tRemove previous character",
+        "*x\t\t\tInclude until x",
+        "?\t\t\tInclude single character",
+        ":x\t\t\tFile number, minimum x digits",
+        ":\"yy-mm-dd hh-nn-ss\"\tFile timestamp (include E to use EXIF)",
+        "\"\t\t\tMake first letter in each word upper case",
+    };
+    if (Mode == TBatchMode::bmMoveToSubfolders)
+        Lines.erase(Lines.begin() + 1);
+    return Lines;
+}
+
+std::string MaskPrompt(TBatchMode Mode, const std::string* Preview)
+{
+    std::string Prompt = "Special symbols for use in the mask:\n";
+    const std::vector<std::string> Lines = MaskHelpLines(Mode);
+    for (std::size_t Index = 0; Index < Lines.size(); ++Index)
+        Prompt += Lines[Index] + (Index + 1 < Lines.size() ? "\n" : "");
+    if (Preview)
+        Prompt += "\n\n" + Quoted(*Preview) + "\n\nMask:";
+    else
+        Prompt += "\n\n\n\nMask:";
+    return Prompt;
+}
+
+std::string MaskPreview(TBatchMode Mode, const std::string& Directory, const TBatchFile& First,
+                        const std::string& Mask, bool& Valid)
+{
+    Valid = false;
+    if (Mask.empty())
+        return {};
+    try {
+        const std::string Produced = ApplyNameMask(First.Name, Mask, 1, Directory, First.FileTime);
+        Valid = true;
+        return Mode == TBatchMode::bmMoveToSubfolders ? Produced + "/" + First.Name : Produced;
+    } catch (const Exception&) {
+        return "?";
+    }
+}
+
+}  // namespace tavrolin
