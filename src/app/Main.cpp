@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -120,13 +121,18 @@ TCaptionTexts CaptionForLocation(QString Location)
     return Texts;
 }
 
-QString DefaultRightDirectory(const QString& CurrentDirectory, const QString& ProgramFolder,
+QString DefaultRightDirectory(const QString& CurrentDirectory, const QString& ProgramFolder, const QString& HomeFolder,
                               const QString& StoredDirectory2)
 {
-    QString Current = CurrentDirectory;
-    if (!Current.endsWith(u'/'))
-        Current += u'/';
-    return Current == ProgramFolder ? StoredDirectory2 : Current;
+    const auto WithSlash = [](QString Folder) { return Folder.endsWith(u'/') ? Folder : Folder + u'/'; };
+    const QString Current = WithSlash(CurrentDirectory);
+    return Current == WithSlash(ProgramFolder) || Current == WithSlash(HomeFolder) ? StoredDirectory2 : Current;
+}
+
+QString DefaultPaneDirectory()
+{
+    QString Home = QDir::homePath();
+    return Home.endsWith(u'/') ? Home : Home + u'/';
 }
 
 const std::vector<std::vector<const char*>>& BottomBarActions()
@@ -343,7 +349,8 @@ void TMainForm::FirstShow()
     ResizeHooked = true;
 
     RestorePaneSettings(1);
-    const QString Directory1 = Setup ? Setup->ReadStringDef(QStringLiteral("Directory1"), ProgramFolder) : ProgramFolder;
+    const QString Directory1 = Setup ? Setup->ReadStringDef(QStringLiteral("Directory1"), DefaultPaneDirectory())
+                                     : DefaultPaneDirectory();
     OpenPaneDirectory(1, Directory1);
     RestorePaneSettings(2);
     HandleArguments();
@@ -403,9 +410,11 @@ bool TMainForm::RestoreWindowPlacement()
     if (Setup->ReadInteger(QStringLiteral("WidthHeight"), Value))
         WidthHeight = Value;
     const QRect Desktop = screen() ? screen()->virtualGeometry() : QRect(0, 0, 1024, 768);
-    const TRestoredPlacement Placement = RestorePlacement(TopLeft, WidthHeight, Desktop, QRect(pos(), size()));
-    move(Placement.Geometry.topLeft());
-    resize(Placement.Geometry.size());
+    // The client area is saved and restored: an X11 window manager adds its frame only
+    // after the window is mapped, so a frame position read at exit and given back before
+    // the frame exists would move the window by the frame's size at every start.
+    const TRestoredPlacement Placement = RestorePlacement(TopLeft, WidthHeight, Desktop, geometry());
+    setGeometry(Placement.Geometry);
     return Placement.Applied;
 }
 
@@ -416,8 +425,9 @@ void TMainForm::SaveWindowPlacement()
     Setup->WriteBool(QStringLiteral("IsMaximized"), Maximized);
     if (Maximized)
         return;
-    Setup->WriteInteger(QStringLiteral("TopLeft"), PackPlacement(x(), y()));
-    Setup->WriteInteger(QStringLiteral("WidthHeight"), PackPlacement(width(), height()));
+    const QRect Client = geometry();
+    Setup->WriteInteger(QStringLiteral("TopLeft"), PackPlacement(Client.x(), Client.y()));
+    Setup->WriteInteger(QStringLiteral("WidthHeight"), PackPlacement(Client.width(), Client.height()));
 }
 
 void TMainForm::ReadOptions()
@@ -523,8 +533,9 @@ void TMainForm::HandleArguments()
 void TMainForm::OpenDefaultRightPanel()
 {
     const TProgramSetup* Setup = ProgramSetup();
-    const QString Stored = Setup ? Setup->ReadStringDef(QStringLiteral("Directory2"), ProgramFolder) : ProgramFolder;
-    OpenPaneDirectory(2, DefaultRightDirectory(QString::fromStdString(CurrentDirectory()), ProgramFolder, Stored));
+    const QString Home = DefaultPaneDirectory();
+    const QString Stored = Setup ? Setup->ReadStringDef(QStringLiteral("Directory2"), Home) : Home;
+    OpenPaneDirectory(2, DefaultRightDirectory(QString::fromStdString(CurrentDirectory()), ProgramFolder, Home, Stored));
     FocusPane(1);
 }
 

@@ -51,9 +51,12 @@ struct TCaptionTexts {
 TCaptionTexts CaptionForLocation(QString Location);
 
 // Folder the right pane opens without arguments: the current directory, unless that is
-// the program folder, in which case the stored "Directory2" (default ProgramFolder).
-QString DefaultRightDirectory(const QString& CurrentDirectory, const QString& ProgramFolder,
+// the program folder or the home folder (where a desktop launcher starts programs), in
+// which case the stored "Directory2".
+QString DefaultRightDirectory(const QString& CurrentDirectory, const QString& ProgramFolder, const QString& HomeFolder,
                               const QString& StoredDirectory2);
+// What "Directory1" and "Directory2" default to: the user's home folder, with "/".
+QString DefaultPaneDirectory();
 
 // The action names of the bottom bar's modifier buttons, button by button.
 const std::vector<std::vector<const char*>>& BottomBarActions();

@@ -35,6 +35,8 @@ int DefaultWidth(TFileListColumn Column)
         return 126;
     case lcAttributes:
         return 60;
+    case lcID:
+        return 40;
     case lcNone:
         break;
     }

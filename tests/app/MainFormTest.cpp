@@ -1,5 +1,6 @@
 #include "app/Main.h"
 #include "app/WindowPlacement.h"
+#include "panels/DirectoryView.h"
 #include "platform/Folders.h"
 #include "ui/Settings.h"
 #include "ui/SettingsIni.h"
@@ -134,7 +135,7 @@ TEST_F(MainFormTest, FirstStartWithoutStoredValues)
     test::TTempDir Outside;
     const fs::path Kept = Outside.WriteFile("kept.txt", "x");
     fs::create_directory_symlink(Outside.Path(), Temp + "link");
-    const QRect Geometry(Form->pos(), Form->size());
+    const QRect Geometry = Form->geometry();
     Form.reset();
     EXPECT_FALSE(fs::exists(fs::symlink_status(Temp)));
     EXPECT_TRUE(fs::exists(Kept));
@@ -165,8 +166,8 @@ TEST_F(MainFormTest, RestoresStoredPlacementAndOptions)
     Store().WriteBool("UseShellThumbnailLoader", true);
     Store().WriteFloat("DefaultCropWidthHeightRatio", 1.5);
     auto Form = Open();
-    EXPECT_EQ(Form->pos(), QPoint(10, 20));
-    EXPECT_EQ(Form->size(), QSize(700, 500));
+    // The client area is kept, whatever frame the window system adds around it.
+    EXPECT_EQ(Form->geometry(), QRect(10, 20, 700, 500));
     EXPECT_EQ(Form->Panel1->width(), 250);
     EXPECT_TRUE(Form->Actions().Get("ColorBlackItem").isChecked());
     EXPECT_FALSE(Form->Actions().Get("ColorClassicItem").isChecked());
@@ -182,6 +183,18 @@ TEST_F(MainFormTest, RestoresStoredPlacementAndOptions)
     EXPECT_EQ(Store().ReadIntegerDef("ColorScheme", -1), 3);
     EXPECT_FALSE(Store().ReadBoolDef("ShowHiddenFiles", true));
     EXPECT_EQ(Store().ReadIntegerDef("LeftPanelWidth", -1), 250);
+
+    // Save, restore, compare: no drift over several starts, also at negative positions of
+    // a monitor left of or above the main one.
+    for (const QPoint Corner : {QPoint(10, 20), QPoint(-3, -2)}) {
+        Store().WriteInteger("TopLeft", PackPlacement(Corner.x(), Corner.y()));
+        for (int Start = 0; Start < 3; ++Start) {
+            Form = Open();
+            EXPECT_EQ(Form->geometry(), QRect(Corner, QSize(700, 500))) << Start;
+            Form.reset();
+        }
+        EXPECT_EQ(Store().ReadIntegerDef("TopLeft", 0), PackPlacement(Corner.x(), Corner.y()));
+    }
 }
 
 TEST_F(MainFormTest, LeftPanelWidthNotSmallerThanTheWindowGivesTheHalfSplit)
@@ -293,11 +306,11 @@ TEST_F(MainFormTest, OptionQueriesKeepWhatWasEntered)
 TEST_F(MainFormTest, ActionsWithoutTheirWorkStayDisabled)
 {
     auto Form = Open();
-    for (const char* Name : {"CompareSearchAction", "CompareFilesAction", "FileFormatAssociationsItem",
+    for (const char* Name : {"CompareFilesAction", "FileFormatAssociationsItem",
                              "ProgramLanguageItem", "CheckForUpdatesItem", "MapNetworkDriveAction"})
         EXPECT_FALSE(Form->Actions().Get(Name).isEnabled()) << Name;
     for (const char* Name : {"ExitAction", "KeyboardShortcutsAction", "ShowAttrItem", "ColorBlackItem",
-                             "SpecifyEditorItem", "SyncModeAction"})
+                             "SpecifyEditorItem", "SyncModeAction", "CompareSearchAction", "FindFileAction"})
         EXPECT_TRUE(Form->Actions().Get(Name).isEnabled()) << Name;
 }
 
@@ -330,19 +343,47 @@ TEST(CaptionRule, FolderLabelAndTitle)
     }
 }
 
-TEST(DefaultRightDirectory, CurrentFolderUnlessStartedFromTheProgramFolder)
+TEST(DefaultRightDirectory, CurrentFolderUnlessStartedFromTheProgramOrHomeFolder)
 {
     struct TCase {
-        QString Current, Program, Stored, Expected;
+        QString Current, Program, Home, Stored, Expected;
     };
     const TCase Cases[] = {
-        {"/home/user", "/opt/tavrolin/", "/srv/", "/home/user/"},
-        {"/opt/tavrolin", "/opt/tavrolin/", "/srv/", "/srv/"},
-        {"/opt/tavrolin/", "/opt/tavrolin/", "/opt/tavrolin/", "/opt/tavrolin/"},
-        {"/opt/Tavrolin", "/opt/tavrolin/", "/srv/", "/opt/Tavrolin/"},  // names compare exactly
+        {"/tmp/work", "/opt/tavrolin/", "/home/user", "/srv/", "/tmp/work/"},
+        {"/opt/tavrolin", "/opt/tavrolin/", "/home/user", "/srv/", "/srv/"},
+        {"/opt/tavrolin/", "/opt/tavrolin/", "/home/user", "/opt/tavrolin/", "/opt/tavrolin/"},
+        {"/opt/Tavrolin", "/opt/tavrolin/", "/home/user", "/srv/", "/opt/Tavrolin/"},  // names compare exactly
+        {"/home/user", "/opt/tavrolin/", "/home/user", "/srv/", "/srv/"},  // a desktop launcher's start
+        {"/home/user/", "/opt/tavrolin/", "/home/user/", "/srv/", "/srv/"},
+        {"/home/user/Documents", "/opt/tavrolin/", "/home/user", "/srv/", "/home/user/Documents/"},
     };
     for (const TCase& Case : Cases)
-        EXPECT_EQ(DefaultRightDirectory(Case.Current, Case.Program, Case.Stored), Case.Expected);
+        EXPECT_EQ(DefaultRightDirectory(Case.Current, Case.Program, Case.Home, Case.Stored), Case.Expected)
+            << Case.Current.toStdString();
+}
+
+// Without stored folders both panes open the home folder, never the program's own folder;
+// started from the home folder, the stored right folder comes back.
+TEST_F(MainFormTest, DefaultFoldersAreTheHomeFolder)
+{
+    const fs::path Home = Dir.MakeDir("home");
+    const fs::path Elsewhere = Dir.MakeDir("elsewhere");
+    TEnvironment HomeVariable("HOME", Home.string());
+    const fs::path Started = fs::current_path();
+    fs::current_path(Home);
+    const std::string HomeFolder = Home.string() + "/";
+    {
+        auto Form = Open();
+        EXPECT_EQ(Form->LeftPanel->Directory(), HomeFolder);
+        EXPECT_EQ(Form->RightPanel->Directory(), HomeFolder);
+        Form->RightPanel->OpenPath(Elsewhere.string() + "/");
+    }
+    EXPECT_EQ(Store().ReadStringDef("Directory2", {}).toStdString(), Elsewhere.string() + "/");
+    {
+        auto Form = Open();
+        EXPECT_EQ(Form->RightPanel->Directory(), Elsewhere.string() + "/");
+    }
+    fs::current_path(Started);
 }
 
 // Neither the bottom bar nor a long folder in the folder label may make the window wider
