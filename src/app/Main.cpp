@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -330,7 +331,12 @@ void TMainForm::FirstShow()
         MessageDialog(QString::fromUtf8(Error.what()), mtError, mbOKOnly);
     }
     BuildBottomBar();
+    // A portable copy keeps its shortcuts beside the program; an installed one in the
+    // user's data folder, since the program's folder is not the user's to write.
     ShortcutsFolder = ProgramFolder + QStringLiteral("Shortcuts/");
+    if (!QFileInfo(ShortcutsFolder).isDir())
+        ShortcutsFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                          QStringLiteral("/Tavrolin/Shortcuts/");
     DockOnNextResize = !RestoreWindowPlacement();
     ReadOptions();
     MainActions->Get("ExitCleanRegistryItem").setVisible(ProgramSetupIsRegistry());

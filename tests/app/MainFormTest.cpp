@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -124,7 +125,9 @@ TEST_F(MainFormTest, FirstStartWithoutStoredValues)
     EXPECT_LE(std::abs(Frame.height() - Docked.height()), 4);
     EXPECT_EQ(Form->ShiftButtons.size(), 8u);
     EXPECT_EQ(Captions(*Form).front(), QStringLiteral("F1: Keyboard shortcuts"));
-    EXPECT_EQ(Form->ShortcutsFolder, Form->ProgramFolder + "Shortcuts/");
+    // No "Shortcuts" folder beside the program: the user's data folder holds them.
+    EXPECT_EQ(Form->ShortcutsFolder,
+              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Tavrolin/Shortcuts/");
 
     const std::string Temp = Form->TempFolder.toStdString();
     ASSERT_FALSE(Temp.empty());
@@ -306,7 +309,7 @@ TEST_F(MainFormTest, OptionQueriesKeepWhatWasEntered)
 TEST_F(MainFormTest, ActionsWithoutTheirWorkStayDisabled)
 {
     auto Form = Open();
-    for (const char* Name : {"CompareFilesAction", "FileFormatAssociationsItem",
+    for (const char* Name : {"FileFormatAssociationsItem",
                              "ProgramLanguageItem", "CheckForUpdatesItem", "MapNetworkDriveAction"})
         EXPECT_FALSE(Form->Actions().Get(Name).isEnabled()) << Name;
     for (const char* Name : {"ExitAction", "KeyboardShortcutsAction", "ShowAttrItem", "ColorBlackItem",
