@@ -1,4 +1,5 @@
 #include "panels/FileListView.h"
+#include "panels/ListThumbnails.h"
 
 #include "panels/DirChangeNotify.h"
 #include "platform/Volumes.h"
@@ -432,8 +433,26 @@ void TFileListView::LoadColumnWidths(const TProgramSetup& Store, const QString& 
         SetColumnWidthsBlock(Block);
 }
 
+void TFileListView::SetShowThumbnails(bool On, bool NewUseThumbnailers)
+{
+    ShowThumbnails = On;
+    UseThumbnailers = NewUseThumbnailers;
+    Icons->viewport()->update();
+}
+
 QIcon TFileListView::IconFor(const TFileEntry& Entry, const QString& IconName)
 {
+    if (Style == TListViewStyle::Icon && ShowThumbnails && Entry.Kind == ekFile && !Directory().empty()) {
+        if (!Thumbnails)
+            Thumbnails = new TListThumbnails(Icons->viewport(), this);
+        const QColor Base = Icons->palette().color(QPalette::Base);
+        Thumbnails->Configure(Directory(), ThumbnailPixels,
+                              unsigned(Base.red()) | unsigned(Base.green()) << 8 | unsigned(Base.blue()) << 16,
+                              UseThumbnailers);
+        QIcon Picture;
+        if (Thumbnails->Lookup(Entry, Picture))
+            return Picture;
+    }
     QString Name = IconName;
     if (Name.isEmpty())
         Name = Entry.Kind == ekFile ? QStringLiteral("text-x-generic") : QStringLiteral("folder");

@@ -23,6 +23,7 @@ class QTreeView;
 namespace tavrolin {
 
 class TDirChangeNotify;
+class TListThumbnails;
 class TFileListDelegate;
 class TProgramSetup;
 
@@ -86,6 +87,9 @@ public:
     QColor SortByColor() const { return SortColor; }
     int ThumbnailSize() const { return ThumbnailPixels; }
     void SetThumbnailSize(int Pixels);
+    // The icon view shows pictures of the files (made on worker threads); with
+    // UseThumbnailers the desktop's thumbnailers make all of them.
+    void SetShowThumbnails(bool On, bool UseThumbnailers = false);
 
     // Column widths as a block of at most six 16-bit widths in 96-dpi units.
     QByteArray ColumnWidthsBlock() const;
@@ -128,6 +132,9 @@ private:
     bool EditingCaption = false;
     bool WatcherSuspended = false;  // around a file operation
     QHash<QString, QIcon> IconCache;
+    bool ShowThumbnails = true;
+    bool UseThumbnailers = false;
+    TListThumbnails* Thumbnails = nullptr;  // made on the first icon-view paint
 };
 
 }  // namespace tavrolin
