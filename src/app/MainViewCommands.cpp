@@ -1,6 +1,7 @@
 #include "app/MainViewCommands.h"
 
 #include "app/Main.h"
+#include "app/ShortcutsMenu.h"
 #include "panels/DirectoryView.h"
 #include "panels/DirectoryViewUtils.h"
 #include "platform/Exceptions.h"
@@ -94,6 +95,8 @@ void EditFocused(TMainForm& Form)
     TPanelItem Focused;
     if (!Active || Active->InContainer() || Active->DriveListShown() || !Active->FocusedItem(Focused) ||
         Focused.Kind == ekParent)
+        return;
+    if (EditShortcutIfAny(Form, Focused.FullPath))
         return;
     const QString Editor = ProgramSetup() ? ProgramSetup()->ReadStringDef(QStringLiteral("Editor"), QString()) : QString();
     if (Editor.isEmpty()) {
