@@ -5,6 +5,9 @@
 #   delete   that tree, tavrolin delete vs rm -rf
 #   xmove    that tree moved from /dev/shm (tmpfs) to disk, tavrolin move vs mv
 #   progress the tree copy with event processing at every check vs without
+#   sparse   a 1 GiB file holding 10 MB of data in 10 pieces, tavrolin copy vs
+#            cp --sparse=auto; also the blocks each copy takes (ours must be no more)
+# BENCH_ONLY="tree sparse" runs only the named cases (default: all).
 # Each pair runs alternately BENCH_ROUNDS times (default 3; the large file BENCH_BIG_ROUNDS,
 # default 7) after a sync; the best time of each counts.
 # Prints the times and the ratio tavrolin/peer (lower is better).
@@ -24,6 +27,8 @@ fi
 cleanup() { rm -rf "$work" ${shm:+"$shm"}; }
 trap cleanup EXIT
 
+only=${BENCH_ONLY:-big tree delete xmove sparse}
+wanted() { case " $only " in *" $1 "*) return 0 ;; esac; return 1; }
 now() { date +%s.%N; }
 # seconds COMMAND...: runs the command and prints the wall-clock seconds it took
 seconds() {
@@ -46,8 +51,9 @@ make_tree() {  # make_tree FOLDER: 200 folders of 100 files of 4 KiB
 }
 
 # One large file.
+if wanted big; then
 head -c $((big_mib * 1024 * 1024)) /dev/zero | tr '\0' 'x' > "$work/big.bin" 2>/dev/null || dd if=/dev/urandom of="$work/big.bin" bs=1M count="$big_mib" status=none
-mkdir "$work/out"
+mkdir -p "$work/out"
 ours="" peer=""
 for _ in $(seq 1 "$big_rounds"); do
     rm -f "$work/out/big.bin"; sync
@@ -58,9 +64,12 @@ done
 cmp "$work/big.bin" "$work/out/big.bin"
 report big "$ours" cp "$peer"
 rm -f "$work/big.bin" "$work/out/big.bin"
+fi
+mkdir -p "$work/out"
 
 # Many small files.
-make_tree "$work/tree"
+if wanted tree || wanted delete || wanted xmove; then make_tree "$work/tree"; fi
+if wanted tree; then
 ours="" peer="" events=""
 for _ in $(seq 1 "$rounds"); do
     rm -rf "$work/out/tree"; sync
@@ -73,8 +82,10 @@ done
 diff -r "$work/tree" "$work/out/tree"
 report tree "$ours" "cp -a" "$peer"
 report progress "$events" silent "$ours"
+fi
 
 # Delete of the tree.
+if wanted delete; then
 ours="" peer=""
 for _ in $(seq 1 "$rounds"); do
     rm -rf "$work/out/tree" "$work/copy"; cp -a "$work/tree" "$work/copy"; sync
@@ -84,9 +95,12 @@ for _ in $(seq 1 "$rounds"); do
     [ ! -e "$work/copy" ]
 done
 report delete "$ours" "rm -rf" "$peer"
+fi
 
 # Move across devices.
-if [ -n "$shm" ]; then
+if ! wanted xmove; then
+    :
+elif [ -n "$shm" ]; then
     ours="" peer=""
     for _ in $(seq 1 "$rounds"); do
         rm -rf "$work/out/tree"; cp -a "$work/tree" "$shm/tree"; sync
@@ -99,4 +113,28 @@ if [ -n "$shm" ]; then
     report xmove "$ours" mv "$peer"
 else
     echo "xmove     skipped: no tmpfs on another device"
+fi
+
+# One sparse file: 1 GiB, ten pieces of 1 MB of data.
+if wanted sparse; then
+    rm -f "$work/sparse.bin"
+    for piece in $(seq 0 9); do
+        dd if=/dev/urandom of="$work/sparse.bin" bs=1M count=1 seek=$((piece * 100 + 7)) conv=notrunc status=none
+    done
+    truncate -s 1G "$work/sparse.bin"
+    ours="" peer=""
+    for _ in $(seq 1 "$rounds"); do
+        rm -f "$work/out/sparse.bin"; sync
+        peer=$(min "$peer" "$(seconds cp --sparse=auto "$work/sparse.bin" "$work/out/sparse.bin")")
+        peer_blocks=$(stat -c %b "$work/out/sparse.bin")
+        rm -f "$work/out/sparse.bin"; sync
+        ours=$(min "$ours" "$(seconds "$bench" copy "$work/sparse.bin" "$work/out")")
+        our_blocks=$(stat -c %b "$work/out/sparse.bin")
+    done
+    cmp "$work/sparse.bin" "$work/out/sparse.bin"
+    report sparse "$ours" cp "$peer"
+    printf 'sparse    blocks: tavrolin %s, cp %s (512-byte units; source %s)\n' "$our_blocks" "$peer_blocks" \
+        "$(stat -c %b "$work/sparse.bin")"
+    [ "$our_blocks" -le "$peer_blocks" ] || { echo "sparse: the copy takes more blocks than cp's" >&2; exit 1; }
+    rm -f "$work/sparse.bin" "$work/out/sparse.bin"
 fi

@@ -44,7 +44,7 @@ def median_time(command, runs=5):
         subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
         times.append(time.perf_counter() - start)
     return statistics.median(times) * 1000
-work = tempfile.mkdtemp(dir=build)
+work = os.path.abspath(tempfile.mkdtemp(dir=build))
 try:
     photo = corpus + '/photo24.jpg'
     ours = median_time([bench, 'jpeg-rotate', photo, work + '/ours.jpg', 'right'])

@@ -19,7 +19,7 @@
 # Then run the script and LOOK at both sizes of the picture.
 set -eu
 
-SHOTS="main copy_question overwrite_question progress evaluator plot"
+SHOTS="main copy_question overwrite_question progress evaluator plot find_duplicates rename_preview sync_log"
 SIZES="1600x1000 1024x768"
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -144,6 +144,10 @@ Image.new("RGB", (640, 480), (40, 120, 200)).save(sys.argv[1] + "/photo.png")
 Image.new("RGB", (800, 600), (200, 120, 40)).save(sys.argv[1] + "/sunset.jpg", quality=90)
 EOF
     (cd "$Left" && zip -q -r archive.zip notes.txt README.md)
+    # Copies for the duplicate search.
+    cp "$Left/notes.txt" "$Left/Documents/notes copy.txt"
+    cp "$Left/photo.png" "$Left/Pictures/Holiday 2026/photo.png"
+    cp "$Left/sunset.jpg" "$Left/Pictures/Holiday 2026/sunset (1).jpg"
     mkdir -p "$Right/Backup" "$Right/Downloads"
     printf 'Shopping list\nbread\n' >"$Right/notes.txt"
     printf 'id,name\n1,first\n' >"$Right/table.csv"
@@ -226,6 +230,52 @@ shot_plot() {
     settle
     capture plot
     stop_program
+}
+
+# Find or compare files (Alt+F7) on the left folder: duplicates by contents, in groups.
+shot_find_duplicates() {
+    start_program
+    key alt+F7
+    wait_window '^Find or compare files$' >/dev/null
+    # The group box's accelerator goes to "Name"; three tabs on is "Data".
+    key alt+d Tab Tab Tab space Return
+    settle 1
+    capture find_duplicates
+    key Escape
+    stop_program
+}
+
+# "Auto rename..." (Tools, first item) on the focused file with a mask typed: the
+# preview of the new name above the mask.
+shot_rename_preview() {
+    start_program
+    key End
+    click 92 27
+    key Down Return
+    wait_window '^Auto rename$' >/dev/null
+    type_text 'IMG_:3 "*'
+    capture rename_preview
+    key Escape
+    stop_program
+}
+
+# "Synchronize directories..." (Tools, third item) from the left pane to the right one,
+# then "Open log": the log in the text window. The right pane is put back afterwards.
+shot_sync_log() {
+    cp -a "$FIXTURE/right" "$WORK/right-before"
+    start_program
+    click 92 27
+    key Down Down Down Return
+    wait_window '^Confirm' >/dev/null
+    key Return
+    wait_window '^Information' >/dev/null
+    key Tab space
+    wait_window '^Output$' >/dev/null
+    settle
+    capture sync_log
+    stop_program
+    rm -rf "$FIXTURE/right"
+    mv "$WORK/right-before" "$FIXTURE/right"
 }
 
 # ---------------------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 // tavrolin-bench auto-rename DIR MASK [NAME...]
 // tavrolin-bench move-to-subfolders DIR MASK [NAME...]
 // tavrolin-bench sync SOURCE DESTINATION [--top-level]
+// tavrolin-bench compare-files A B
 // The batch commands without windows: the renames print their undo script, the
 // synchronisation its log (the summary line last). Failures go to standard error and
 // make the exit code 1.
 #include "BenchCommand.h"
 
+#include "app/DirectoryCompare.h"
 #include "app/DirectorySync.h"
 #include "panels/BatchRename.h"
 #include "panels/NameMask.h"
@@ -113,6 +115,15 @@ const TBenchCommandRegistrar MoveToSubfoldersCommand("move-to-subfolders", "DIR 
                                                      [](const std::vector<std::string>& Arguments) {
                                                          return RunBatch(TBatchMode::bmMoveToSubfolders, Arguments);
                                                      });
+int RunCompareFiles(const std::vector<std::string>& Arguments)
+{
+    if (Arguments.size() != 2)
+        throw Exception("expected A B");
+    std::printf("%s\n", CompareFilesMessage(Arguments[0], Arguments[1]).c_str());
+    return 0;
+}
+
+const TBenchCommandRegistrar CompareFilesCommand("compare-files", "A B", RunCompareFiles);
 const TBenchCommandRegistrar SyncCommand("sync", "SOURCE DESTINATION [--top-level]", RunSync);
 
 }  // namespace

@@ -2,24 +2,34 @@
 // tavrolin-bench jpeg-rotate IN OUT left|right
 // tavrolin-bench jpeg-crop IN OUT X,Y,W,H
 // tavrolin-bench image-next WxH FILE... (steps through the files as the viewer does)
+// tavrolin-bench thumbnails OUTDIR FILE... [--size N] [--threads N] [--visible N]
 // The EXIF fields the viewer uses, and the viewer's lossless JPEG rotation and crop on
 // files (the EXIF orientation honoured, the EXIF block fixed, OUT replaced only when
 // complete). The rotate and crop commands print the time of the operation in
 // milliseconds on stdout. image-next shows each file at the window size WxH with the
 // next one read ahead, waits until that read-ahead is done (the user looking at the
 // picture), then asks for the next and prints the milliseconds from that request to the
-// result in the window thread, one line per step, and the largest.
+// result in the window thread, one line per step, and the largest. thumbnails makes the
+// file list's thumbnails (160 px squares by default, orientation applied, without the
+// desktop's thumbnail cache) on worker threads, the first --visible files (default 20,
+// the rows on screen) first, and writes OUTDIR/NAME.png for each; it prints when the
+// visible ones and when all were done.
 
 #include "BenchCommand.h"
 
 #include "imaging/ExifReader.h"
 #include "imaging/ImageLoader.h"
+#include "imaging/ThumbnailMaker.h"
+#include "imaging/LinarBitmap.h"
 #include "viewer/LosslessJPEG.h"
 
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include <QCoreApplication>
@@ -164,9 +174,70 @@ int ImageNext(const std::vector<std::string>& Arguments)
     return 0;
 }
 
+bool ParseCount(const std::string& Text, int& Value)
+{
+    const auto Result = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    return Result.ec == std::errc() && Result.ptr == Text.data() + Text.size() && Value > 0;
+}
+
+int Thumbnails(const std::vector<std::string>& Arguments)
+{
+    tavrolin::TThumbnailOptions Options;
+    Options.UseCache = false;
+    int Threads = 0, Visible = 20;
+    std::vector<std::string> Files;
+    bool Valid = Arguments.size() >= 2;
+    for (std::size_t I = 1; Valid && I < Arguments.size(); ++I) {
+        const std::string& Word = Arguments[I];
+        if (Word == "--size" || Word == "--threads" || Word == "--visible") {
+            int& Target = Word == "--size" ? Options.Size : Word == "--threads" ? Threads : Visible;
+            Valid = I + 1 < Arguments.size() && ParseCount(Arguments[++I], Target);
+        } else {
+            Files.push_back(Word);
+        }
+    }
+    if (!Valid || Files.empty() || Options.Size > 4096) {
+        std::fprintf(stderr, "usage: tavrolin-bench thumbnails OUTDIR FILE... [--size N] [--threads N] [--visible N]\n");
+        return 2;
+    }
+    const std::string Folder = Arguments[0];
+    std::atomic<int> VisibleLeft{std::min<int>(Visible, int(Files.size()))};
+    std::atomic<int> Failed{0};
+    std::mutex Print;
+    std::set<std::string> VisibleFiles(Files.begin(), Files.begin() + VisibleLeft.load());
+    const auto Start = std::chrono::steady_clock::now();
+    double VisibleDone = 0;
+    {
+        tavrolin::TThumbnailMaker Maker(Options, Threads, [&](const std::string& File, std::shared_ptr<tavrolin::TLinearBitmap> Thumbnail) {
+            const std::size_t Slash = File.find_last_of('/');
+            const std::string Name = Slash == std::string::npos ? File : File.substr(Slash + 1);
+            try {
+                if (!Thumbnail)
+                    throw tavrolin::Exception("no thumbnail");
+                Thumbnail->SaveToFile(Folder + "/" + Name + ".png");
+            } catch (const std::exception& Error) {
+                const std::lock_guard<std::mutex> Guard(Print);
+                std::fprintf(stderr, "%s: %s\n", File.c_str(), Error.what());
+                ++Failed;
+            }
+            if (VisibleFiles.count(File) && --VisibleLeft == 0) {
+                const std::lock_guard<std::mutex> Guard(Print);
+                VisibleDone = MillisecondsSince(Start);
+            }
+        });
+        for (std::size_t I = 0; I < Files.size(); ++I)
+            Maker.Request(Files[I], false);
+        Maker.WaitIdle();
+    }
+    std::printf("visible %d\t%.3f\n", std::min<int>(Visible, int(Files.size())), VisibleDone);
+    std::printf("all %zu\t%.3f\n", Files.size(), MillisecondsSince(Start));
+    return Failed == 0 ? 0 : 1;
+}
+
 const tavrolin::bench::TBenchCommandRegistrar ExifCommand("exif", "FILE", Exif);
 const tavrolin::bench::TBenchCommandRegistrar RotateCommand("jpeg-rotate", "IN OUT left|right", Rotate);
 const tavrolin::bench::TBenchCommandRegistrar CropCommand("jpeg-crop", "IN OUT X,Y,W,H", Crop);
+const tavrolin::bench::TBenchCommandRegistrar ThumbnailsCommand("thumbnails", "OUTDIR FILE... [--size N] [--threads N] [--visible N]", Thumbnails);
 const tavrolin::bench::TBenchCommandRegistrar NextCommand("image-next", "WxH FILE...", ImageNext);
 
 }  // namespace

@@ -47,7 +47,7 @@ private:
     std::vector<TSyncEntry> List(const std::string& Folder) const;
     void MakeFolder(const std::string& Folder);
     bool Delete(const std::string& Path);
-    void Copy(const std::string& Source, const std::string& Destination, std::uint64_t Size);
+    void Copy(const std::string& Source, const std::string& Destination, std::uint64_t Size, bool Replace);
     void Fail(std::string Error)
     {
         Events.LogLine(" - Failed");
@@ -98,13 +98,15 @@ bool TDirectorySync::Delete(const std::string& Path)
     }
 }
 
-void TDirectorySync::Copy(const std::string& Source, const std::string& Destination, std::uint64_t Size)
+void TDirectorySync::Copy(const std::string& Source, const std::string& Destination, std::uint64_t Size,
+                          bool Replace)
 {
     Events.LogLine("Copy " + Destination);
     try {
-        // Always through a temporary name: a half-written file never shows under the
-        // real name, and an old destination stays until the new one is complete.
-        CopyFileWithTimes(Source, Destination, TCopyTarget::ctReplace, 0, {});
+        // Through a temporary name either way: a half-written file never shows under the
+        // real name, and an old destination stays until the new one is complete. A new
+        // file never replaces one that appeared meanwhile.
+        CopyFileWithTimes(Source, Destination, Replace ? TCopyTarget::ctReplace : TCopyTarget::ctCreateNew, 0, {});
         ++Outcome.Updated;
         Outcome.BytesCopied += Size;
     } catch (const EFileSystem& Failure) {
@@ -133,21 +135,26 @@ void TDirectorySync::SyncDirectory(const std::string& Source, const std::string&
         while (Next != Destinations.end() && Next->Name < Entry.Name)
             ++Next;
         const std::string Target = Destination + Entry.Name;
+        bool Replace = false;
         if (Next != Destinations.end() && Next->Name == Entry.Name) {
             const TSyncEntry& Existing = *Next;
             Matched[std::size_t(Next - Destinations.begin())] = true;
             if (!Entry.Directory && !Existing.Directory && Entry.Size == Existing.Size &&
                 Entry.ModifiedSeconds == Existing.ModifiedSeconds)
                 continue;
-            if (Entry.Directory != Existing.Directory && !Delete(Target)) {
-                Events.CheckAbort();
-                continue;
+            if (Entry.Directory != Existing.Directory) {
+                if (!Delete(Target)) {
+                    Events.CheckAbort();
+                    continue;
+                }
+            } else {
+                Replace = true;
             }
         }
         if (Entry.Directory)
             SyncDirectory(Source + Entry.Name + "/", Target + "/");
         else
-            Copy(Source + Entry.Name, Target, Entry.Size);
+            Copy(Source + Entry.Name, Target, Entry.Size, Replace);
         Events.CheckAbort();
     }
     for (std::size_t Index = 0; Index < Destinations.size(); ++Index) {

@@ -3,10 +3,10 @@
 #include "app/MainActions.h"
 #include "ui/DialogUnits.h"
 #include "ui/StyleForm.h"
+#include "viewer/FileView.h"
+#include "viewer/TextView.h"
 
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QApplication>
 
 #include <algorithm>
 
@@ -78,22 +78,12 @@ QStringList KeyboardReferenceLines(const TMainActions& Actions)
 
 void ShowKeyboardReference(const TMainActions& Actions)
 {
-    auto* Form = new TStyleForm(ApplicationMainForm(), TStyleForm::bcBuiltInCode);
-    Form->setAttribute(Qt::WA_DeleteOnClose);
-    Form->setWindowFlags(Qt::Window);
-    Form->setWindowTitle(QStringLiteral("Keyboard shortcuts"));
-    auto* Text = new QPlainTextEdit(Form);
-    Text->setReadOnly(true);
-    Text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TFileViewForm* Form = CreateTextWindow(QStringLiteral("Keyboard shortcuts"));
+    TTextBox* Text = Form->Frame->TextBox();
+    // Window colours rather than the panels' colour scheme.
+    Text->setPalette(QApplication::palette());
     Text->setTabStopDistance(TDialogUnits(Text->font()).X(80));
     Text->setPlainText(KeyboardReferenceLines(Actions).join(u'\n'));
-    auto* Layout = new QVBoxLayout(Form);
-    Layout->setContentsMargins(0, 0, 0, 0);
-    Layout->addWidget(Text);
-    auto* Close = new QPushButton(Form);
-    Close->hide();
-    QObject::connect(Close, &QPushButton::clicked, Form, &QWidget::close);
-    Form->SetCancelButton(Close);
     Form->resize(600 * Form->logicalDpiX() / 96, 600 * Form->logicalDpiY() / 96);
     CenterOnScreen(Form);
     Form->show();

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -97,11 +99,39 @@ TMainSplitter::TMainSplitter(QWidget* Parent) : QSplitter(Qt::Horizontal, Parent
     setHandleWidth(SplitterWidth);
     setOpaqueResize(true);
     setChildrenCollapsible(false);
+    connect(this, &QSplitter::splitterMoved, this, [this] { KeepShare(); });
 }
 
 QSplitterHandle* TMainSplitter::createHandle()
 {
     return new TSplitterHandle(orientation(), this);
+}
+
+void TMainSplitter::KeepShare()
+{
+    const QList<int> Sizes = sizes();
+    const int Total = Sizes.size() == 2 ? Sizes[0] + Sizes[1] : 0;
+    LeftShare = Total > 0 ? double(Sizes[0]) / Total : -1;
+}
+
+void TMainSplitter::SetSizesKeepingShare(int Left, int Right)
+{
+    setSizes({Left, Right});
+    KeepShare();
+}
+
+// A new width is shared between the panes as they shared the old one, so neither pane is
+// squeezed behind a scroll bar while the other has room.
+void TMainSplitter::resizeEvent(QResizeEvent* Event)
+{
+    QSplitter::resizeEvent(Event);
+    if (LeftShare < 0 || count() != 2)
+        return;
+    const QList<int> Sizes = sizes();
+    const int Total = Sizes[0] + Sizes[1];
+    const int Left = int(Total * LeftShare + 0.5);
+    if (Total > 0 && Left != Sizes[0])
+        setSizes({Left, Total - Left});
 }
 
 TCaptionTexts CaptionForLocation(QString Location)
@@ -120,13 +150,18 @@ TCaptionTexts CaptionForLocation(QString Location)
     return Texts;
 }
 
-QString DefaultRightDirectory(const QString& CurrentDirectory, const QString& ProgramFolder,
+QString DefaultRightDirectory(const QString& CurrentDirectory, const QString& ProgramFolder, const QString& HomeFolder,
                               const QString& StoredDirectory2)
 {
-    QString Current = CurrentDirectory;
-    if (!Current.endsWith(u'/'))
-        Current += u'/';
-    return Current == ProgramFolder ? StoredDirectory2 : Current;
+    const auto WithSlash = [](QString Folder) { return Folder.endsWith(u'/') ? Folder : Folder + u'/'; };
+    const QString Current = WithSlash(CurrentDirectory);
+    return Current == WithSlash(ProgramFolder) || Current == WithSlash(HomeFolder) ? StoredDirectory2 : Current;
+}
+
+QString DefaultPaneDirectory()
+{
+    QString Home = QDir::homePath();
+    return Home.endsWith(u'/') ? Home : Home + u'/';
 }
 
 const std::vector<std::vector<const char*>>& BottomBarActions()
@@ -324,7 +359,12 @@ void TMainForm::FirstShow()
         MessageDialog(QString::fromUtf8(Error.what()), mtError, mbOKOnly);
     }
     BuildBottomBar();
+    // A portable copy keeps its shortcuts beside the program; an installed one in the
+    // user's data folder, since the program's folder is not the user's to write.
     ShortcutsFolder = ProgramFolder + QStringLiteral("Shortcuts/");
+    if (!QFileInfo(ShortcutsFolder).isDir())
+        ShortcutsFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                          QStringLiteral("/Tavrolin/Shortcuts/");
     DockOnNextResize = !RestoreWindowPlacement();
     ReadOptions();
     MainActions->Get("ExitCleanRegistryItem").setVisible(ProgramSetupIsRegistry());
@@ -334,7 +374,7 @@ void TMainForm::FirstShow()
     const TProgramSetup* Setup = ProgramSetup();
     const int Stored = Setup ? Setup->ReadIntegerDef(QStringLiteral("LeftPanelWidth"), -1) : -1;
     const int LeftWidth = Stored >= 0 && Stored < ClientWidth ? Stored : (ClientWidth - SplitterWidth) / 2;
-    Splitter->setSizes({LeftWidth, std::max(0, ClientWidth - SplitterWidth - LeftWidth)});
+    Splitter->SetSizesKeepingShare(LeftWidth, std::max(0, ClientWidth - SplitterWidth - LeftWidth));
 
     CreatePaneFrames();
     ApplyColorScheme(ColorSchemeIndex);
@@ -343,7 +383,8 @@ void TMainForm::FirstShow()
     ResizeHooked = true;
 
     RestorePaneSettings(1);
-    const QString Directory1 = Setup ? Setup->ReadStringDef(QStringLiteral("Directory1"), ProgramFolder) : ProgramFolder;
+    const QString Directory1 = Setup ? Setup->ReadStringDef(QStringLiteral("Directory1"), DefaultPaneDirectory())
+                                     : DefaultPaneDirectory();
     OpenPaneDirectory(1, Directory1);
     RestorePaneSettings(2);
     HandleArguments();
@@ -403,9 +444,11 @@ bool TMainForm::RestoreWindowPlacement()
     if (Setup->ReadInteger(QStringLiteral("WidthHeight"), Value))
         WidthHeight = Value;
     const QRect Desktop = screen() ? screen()->virtualGeometry() : QRect(0, 0, 1024, 768);
-    const TRestoredPlacement Placement = RestorePlacement(TopLeft, WidthHeight, Desktop, QRect(pos(), size()));
-    move(Placement.Geometry.topLeft());
-    resize(Placement.Geometry.size());
+    // The client area is saved and restored: an X11 window manager adds its frame only
+    // after the window is mapped, so a frame position read at exit and given back before
+    // the frame exists would move the window by the frame's size at every start.
+    const TRestoredPlacement Placement = RestorePlacement(TopLeft, WidthHeight, Desktop, geometry());
+    setGeometry(Placement.Geometry);
     return Placement.Applied;
 }
 
@@ -416,8 +459,9 @@ void TMainForm::SaveWindowPlacement()
     Setup->WriteBool(QStringLiteral("IsMaximized"), Maximized);
     if (Maximized)
         return;
-    Setup->WriteInteger(QStringLiteral("TopLeft"), PackPlacement(x(), y()));
-    Setup->WriteInteger(QStringLiteral("WidthHeight"), PackPlacement(width(), height()));
+    const QRect Client = geometry();
+    Setup->WriteInteger(QStringLiteral("TopLeft"), PackPlacement(Client.x(), Client.y()));
+    Setup->WriteInteger(QStringLiteral("WidthHeight"), PackPlacement(Client.width(), Client.height()));
 }
 
 void TMainForm::ReadOptions()
@@ -493,7 +537,7 @@ void TMainForm::ResizeHandler()
     if (!SplitView) {
         const int ClientWidth = Docked.width() - Frame.width();
         const int Half = (ClientWidth - SplitterWidth) / 2;
-        Splitter->setSizes({Half, ClientWidth - SplitterWidth - Half});
+        Splitter->SetSizesKeepingShare(Half, ClientWidth - SplitterWidth - Half);
     }
 }
 
@@ -523,8 +567,9 @@ void TMainForm::HandleArguments()
 void TMainForm::OpenDefaultRightPanel()
 {
     const TProgramSetup* Setup = ProgramSetup();
-    const QString Stored = Setup ? Setup->ReadStringDef(QStringLiteral("Directory2"), ProgramFolder) : ProgramFolder;
-    OpenPaneDirectory(2, DefaultRightDirectory(QString::fromStdString(CurrentDirectory()), ProgramFolder, Stored));
+    const QString Home = DefaultPaneDirectory();
+    const QString Stored = Setup ? Setup->ReadStringDef(QStringLiteral("Directory2"), Home) : Home;
+    OpenPaneDirectory(2, DefaultRightDirectory(QString::fromStdString(CurrentDirectory()), ProgramFolder, Home, Stored));
     FocusPane(1);
 }
 

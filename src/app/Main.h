@@ -34,9 +34,16 @@ class TMainSplitter : public QSplitter {
 public:
     explicit TMainSplitter(QWidget* Parent);
     std::function<int()> ActivePane;
+    // Sets the pane widths; resizing the window keeps their share of the width.
+    void SetSizesKeepingShare(int Left, int Right);
 
 protected:
     QSplitterHandle* createHandle() override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    void KeepShare();
+    double LeftShare = -1;  // left pane's share of both panes' width; -1 before one is set
 };
 
 // View styles of a pane's list.
@@ -51,9 +58,12 @@ struct TCaptionTexts {
 TCaptionTexts CaptionForLocation(QString Location);
 
 // Folder the right pane opens without arguments: the current directory, unless that is
-// the program folder, in which case the stored "Directory2" (default ProgramFolder).
-QString DefaultRightDirectory(const QString& CurrentDirectory, const QString& ProgramFolder,
+// the program folder or the home folder (where a desktop launcher starts programs), in
+// which case the stored "Directory2".
+QString DefaultRightDirectory(const QString& CurrentDirectory, const QString& ProgramFolder, const QString& HomeFolder,
                               const QString& StoredDirectory2);
+// What "Directory1" and "Directory2" default to: the user's home folder, with "/".
+QString DefaultPaneDirectory();
 
 // The action names of the bottom bar's modifier buttons, button by button.
 const std::vector<std::vector<const char*>>& BottomBarActions();
@@ -113,6 +123,13 @@ public:
     // Applies a new modifier state to the bottom bar.
     void ModifierStateChanged(TShiftState State);
 
+    // Split file view (MainSplitView.cpp): the other pane holds a viewer that follows the
+    // active panel. EndSplitView with KeepDirectory false leaves the new panel on the
+    // drive list.
+    void StartSplitView();
+    void EndSplitView(bool KeepDirectory);
+    QWidget* SplitViewer = nullptr;  // the embedded viewer frame while SplitView
+
 protected:
     void showEvent(QShowEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
@@ -145,6 +162,7 @@ private:
 
     // Pane glue (MainPanes.cpp).
     void CreatePaneFrames();
+    TDirectoryFrame* CreateDirectoryPane(int Pane);
     QString ActiveLocationText() const;
     QString PaneDirectory(int Pane) const;
     void OpenPaneDirectory(int Pane, const QString& Directory);

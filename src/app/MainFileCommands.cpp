@@ -39,6 +39,23 @@ private:
     QPointer<TDirectoryFrame> Left, Right;
 };
 
+// The panel an operation started from keeps the keyboard focus when it ends, however it
+// ends: the windows of the operation must not hand it to the other panel.
+class TKeepsFocus {
+public:
+    explicit TKeepsFocus(TDirectoryFrame* Active) : Active(Active) {}
+    ~TKeepsFocus()
+    {
+        if (Active && Active->isVisible())
+            Active->FileListView->setFocus(Qt::OtherFocusReason);
+    }
+    TKeepsFocus(const TKeepsFocus&) = delete;
+    TKeepsFocus& operator=(const TKeepsFocus&) = delete;
+
+private:
+    QPointer<TDirectoryFrame> Active;
+};
+
 TDirectoryFrame* OtherPanel(TMainForm& Form, TDirectoryFrame* Active)
 {
     return Active == Form.LeftPanel ? Form.RightPanel : Form.LeftPanel;
@@ -51,6 +68,7 @@ void CopyOrMove(TMainForm& Form, bool Move)
     TDirectoryFrame* Active = Form.ActiveFrame();
     if (!Active)
         return;
+    const TKeepsFocus Focus(Active);
     std::string Proposal;
     TDirectoryFrame* Other = OtherPanel(Form, Active);
     if (Form.SplitView || !Other) {
@@ -83,6 +101,7 @@ void DeleteOrRecycle(TMainForm& Form, bool Recycle)
     TDirectoryFrame* Active = Form.ActiveFrame();
     if (!Active)
         return;
+    const TKeepsFocus Focus(Active);
     TWatchersSuspended Suspended(Form);
     Active->DeleteItems(Recycle);
 }
@@ -136,8 +155,10 @@ void InstallFileCommands(TMainForm& Form, TMainActions& Actions)
     Actions.Bind("RecycleAction", [MainForm] { DeleteOrRecycle(*MainForm, true); });
     Actions.Bind("DeleteAction", [MainForm] { DeleteOrRecycle(*MainForm, false); });
     Actions.Bind("MakeDirAction", [MainForm] {
-        if (TDirectoryFrame* Active = MainForm->ActiveFrame())
+        if (TDirectoryFrame* Active = MainForm->ActiveFrame()) {
+            const TKeepsFocus Focus(Active);
             Active->MakeDirectory();
+        }
     });
     Actions.Bind("AddToZIPAction", [MainForm] {
         if (TDirectoryFrame* Active = MainForm->ActiveFrame()) {

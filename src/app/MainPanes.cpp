@@ -30,23 +30,8 @@ QString PlainText(const QString& Caption)
 
 void TMainForm::CreatePaneFrames()
 {
-    for (QWidget* Pane : {Panel1, Panel2}) {
-        auto* Frame = new TDirectoryFrame(Pane);
-        Pane->layout()->addWidget(Frame);
-        (Pane == Panel1 ? LeftFrame : RightFrame) = Frame;
-        (Pane == Panel1 ? LeftPanel : RightPanel) = Frame;
-        connect(Frame, &TDirectoryFrame::FocusReceived, this, [this, Frame] { SetActiveFrame(Frame); });
-        connect(Frame, &TDirectoryFrame::LocationChanged, this, [this] { UpdateCaption(); });
-        connect(Frame, &TDirectoryFrame::SyncBrowsingStopped, this, [this](const QString& Message) {
-            MainActions->Get("SyncModeAction").setChecked(false);
-            MessageDialog(Message, mtInformation, mbOKOnly);
-        });
-        connect(Frame, &TDirectoryFrame::CommandLineFocusRequested, this, [this] { CommandEdit->setFocus(); });
-        connect(Frame, &TDirectoryFrame::CommandLineTextRequested, this, [this](const QString& Text) {
-            const QString Line = CommandEdit->currentText();
-            CommandEdit->setEditText(Line.isEmpty() ? Text : Line.endsWith(u' ') ? Line + Text : Line + u' ' + Text);
-        });
-    }
+    for (int Pane : {1, 2})
+        CreateDirectoryPane(Pane);
     LeftPanel->SyncPartner = RightPanel;
     RightPanel->SyncPartner = LeftPanel;
     connect(&MainActions->Get("SyncModeAction"), &QAction::toggled, this, [this](bool On) {
@@ -84,13 +69,48 @@ void TMainForm::CreatePaneFrames()
     BindPanel("MaskDeselectItem", [](TDirectoryFrame& Frame) { Frame.MaskSelect(-1); });
     BindPanel("MaskInvertItem", [](TDirectoryFrame& Frame) { Frame.MaskSelect(0); });
     BindPanel("QuickFileSearchItem", [](TDirectoryFrame& Frame) { Frame.QuickSearch(); });
-    BindPanel("DirectorySizeAction", [](TDirectoryFrame& Frame) { Frame.CountDirectorySizes(true); });
+    // A mode of both panels: while it is on, every folder a panel opens in details view
+    // has its folder sizes counted; switching it on counts the active panel's at once.
+    A.Bind("DirectorySizeAction", [this] {
+        const bool On = MainActions->Get("DirectorySizeAction").isChecked();
+        for (TDirectoryFrame* Panel : {LeftPanel, RightPanel})
+            if (Panel)
+                Panel->CountDirectoryContents = On;
+        TDirectoryFrame* Active = CurrentFrame;
+        if (!On || !Active || Active->DriveListShown() || Active->InContainer() ||
+            Active->FileListView->ViewStyle() != TListViewStyle::Report)
+            return;
+        Active->CountDirectorySizes(false);
+        if (Active->FileListView->Model().SortBy() == lcSize)
+            Active->FileListView->Model().Sort();
+    });
     BindPanel("ChangeDriveAction", [](TDirectoryFrame& Frame) { Frame.ShowDriveList(true); });
     BindPanel("SortFilterAction", [this](TDirectoryFrame& Frame) {
         const QAction& Action = MainActions->Get("SortFilterAction");
         Frame.AskNameFilter(PlainText(Action.text()), Action.toolTip());
     });
     RecreateFileViews();
+}
+
+TDirectoryFrame* TMainForm::CreateDirectoryPane(int PaneNumber)
+{
+    QWidget* Pane = PaneNumber == 1 ? Panel1 : Panel2;
+    auto* Frame = new TDirectoryFrame(Pane);
+    Pane->layout()->addWidget(Frame);
+    (Pane == Panel1 ? LeftFrame : RightFrame) = Frame;
+    (Pane == Panel1 ? LeftPanel : RightPanel) = Frame;
+    connect(Frame, &TDirectoryFrame::FocusReceived, this, [this, Frame] { SetActiveFrame(Frame); });
+    connect(Frame, &TDirectoryFrame::LocationChanged, this, [this] { UpdateCaption(); });
+    connect(Frame, &TDirectoryFrame::SyncBrowsingStopped, this, [this](const QString& Message) {
+        MainActions->Get("SyncModeAction").setChecked(false);
+        MessageDialog(Message, mtInformation, mbOKOnly);
+    });
+    connect(Frame, &TDirectoryFrame::CommandLineFocusRequested, this, [this] { CommandEdit->setFocus(); });
+    connect(Frame, &TDirectoryFrame::CommandLineTextRequested, this, [this](const QString& Text) {
+        const QString Line = CommandEdit->currentText();
+        CommandEdit->setEditText(Line.isEmpty() ? Text : Line.endsWith(u' ') ? Line + Text : Line + u' ' + Text);
+    });
+    return Frame;
 }
 
 void TMainForm::SetActiveFrame(TDirectoryFrame* Frame)
@@ -127,7 +147,8 @@ void TMainForm::RecreateFileViews()
         const QByteArray Widths = List.ColumnWidthsBlock();
         if (List.Model().Columns().size() != Columns.size() + 1) {
             List.SetListColumns(Columns);
-            List.SetColumnWidthsBlock(Widths);
+            if (!List.NameFillsTheRest())
+                List.SetColumnWidthsBlock(Widths);
         }
         Panel->SetCheckBoxes(CheckBoxes);
         List.Model().OnlyShowFilterMatch = OnlyMatches;
@@ -216,6 +237,8 @@ void TMainForm::RestorePaneSettings(int Pane)
 void TMainForm::SavePaneSettings(int Pane)
 {
     TDirectoryFrame* Panel = Pane == 1 ? LeftPanel : RightPanel;
+    if (!Panel && SplitView && ProgramSetup())
+        ProgramSetup()->WriteString(QStringLiteral("Directory%1").arg(Pane), SplitViewDirectory);
     if (!Panel || !ProgramSetup())
         return;
     ProgramSetup()->WriteString(QStringLiteral("Directory%1").arg(Pane), PaneDirectory(Pane));

@@ -1,6 +1,7 @@
 #include "app/MainViewCommands.h"
 
 #include "app/Main.h"
+#include "app/ShortcutsMenu.h"
 #include "panels/DirectoryView.h"
 #include "panels/DirectoryViewUtils.h"
 #include "platform/Exceptions.h"
@@ -62,6 +63,14 @@ void SwapDirectories(TMainForm& Form)
 
 void ChangePaneDrive(TMainForm& Form, int Pane)
 {
+    if (!PanelOf(Form, Pane) && Form.SplitView && Form.SplitViewer &&
+        Form.SplitViewer->parentWidget() == (Pane == 1 ? Form.Panel1 : Form.Panel2)) {
+        // The viewer's pane: split view ends and the new panel shows the drive list.
+        Form.EndSplitView(false);
+        if (TDirectoryFrame* Panel = PanelOf(Form, Pane))
+            Panel->FileListView->setFocus();
+        return;
+    }
     TDirectoryFrame* Panel = PanelOf(Form, Pane);
     if (!Panel)
         return;
@@ -86,6 +95,8 @@ void EditFocused(TMainForm& Form)
     TPanelItem Focused;
     if (!Active || Active->InContainer() || Active->DriveListShown() || !Active->FocusedItem(Focused) ||
         Focused.Kind == ekParent)
+        return;
+    if (EditShortcutIfAny(Form, Focused.FullPath))
         return;
     const QString Editor = ProgramSetup() ? ProgramSetup()->ReadStringDef(QStringLiteral("Editor"), QString()) : QString();
     if (Editor.isEmpty()) {

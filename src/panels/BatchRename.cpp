@@ -35,8 +35,14 @@ TBatchResult RunBatchRename(TBatchMode Mode, const std::string& Directory, const
         const std::string Produced = ApplyNameMask(File.Name, Mask, ++Counter, Directory, File.FileTime);
         const bool Moving = Mode == TBatchMode::bmMoveToSubfolders;
         const std::string NewName = Moving ? Produced + "/" + File.Name : Produced;
-        if (Step)
-            Step(File.Name + " -> " + NewName);
+        if (Step) {
+            try {
+                Step(File.Name + " -> " + NewName);
+            } catch (const EAbort&) {
+                Result.Cancelled = true;
+                break;
+            }
+        }
         try {
             if (Moving) {
                 if (Produced.empty())

@@ -30,9 +30,11 @@ struct TBatchResult {
     std::string LastError;        // system text, old name and new name
     std::vector<bool> Done;       // per file: renamed or moved (an unchanged name counts)
     std::vector<TBatchMove> Moves;  // in the order they happened
+    bool Cancelled = false;         // Step raised EAbort; the moves so far stay listed
 };
 
-// Called before each file with the progress label ("old -> new"); may raise EAbort.
+// Called before each file with the progress label ("old -> new"); may raise EAbort,
+// which ends the run with Cancelled set.
 using TBatchStep = std::function<void(const std::string& Label)>;
 
 // Runs the command over Files (in their order; the counter starts at 1 and counts every

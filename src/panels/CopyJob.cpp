@@ -212,6 +212,11 @@ void TCopyJob::RunCopy()
                 throw Exception("Source and destination directory is the same");
             SingleFile = false;
         }
+        // Entries inside folders are sorted out by their directory entry type.
+        if (!Item.IsDirectory && SourceFolder.Status(SourceName).Type == TFileType::ftSpecial) {
+            Fail(SpecialFileText(SourcePath));
+            continue;
+        }
         const std::string TargetName = TargetNameOf(Item, MaskCounter);
         Outcome.Succeeded[Index] =
             CopyEntry({SourceFolder, SourceName, SourcePath},
@@ -395,10 +400,6 @@ bool TCopyJob::CopyDirectory(const TSpot& Source, const TSpot& Target)
 bool TCopyJob::CopyFile(const TSpot& Source, const TSpot& Target, std::uint64_t Size)
 {
     try {
-        if (Source.Folder.Status(Source.Name).Type == TFileType::ftSpecial) {
-            Fail(SpecialFileText(Source.Path));
-            return false;
-        }
         bool Replace = false;
         std::string TargetName = Target.Name;
         if (Target.Folder.Status(TargetName).Exists()) {

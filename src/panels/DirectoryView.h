@@ -9,7 +9,9 @@
 #include "panels/DirectoryViewUtils.h"
 #include "panels/FileListView.h"
 #include "panels/OverwritePolicy.h"
+#include "panels/ViewerLink.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -128,6 +130,33 @@ public:
     void ReadPaneSettings(int Pane);
     void WritePaneSettings(int Pane) const;
 
+    // ---- Viewer link (DirectoryViewViewer.cpp) ----
+    // Binds a viewer (or none); the previous one is unbound and a new one shows the
+    // focused row at once. The viewer is never owned by the panel.
+    void AttachViewer(TViewerLink* NewViewer);
+    TViewerLink* Viewer() const { return AttachedViewer; }
+    // Shows the focused row in the attached viewer when it is not the row shown last.
+    void UpdateViewer();
+    // Moves the focus by Step rows (clamped; Wrap goes round to the first row instead),
+    // making that row the only selected one; the viewer follows through UpdateViewer.
+    void FocusStep(int Step, bool Wrap);
+    // Detaches the viewer (which closes any file it holds) for its lifetime and attaches
+    // it again afterwards, so no shown file is held open while it is moved, deleted or
+    // renamed.
+    class TViewerPause {
+    public:
+        explicit TViewerPause(TDirectoryFrame& Panel);
+        ~TViewerPause();
+        TViewerPause(const TViewerPause&) = delete;
+        TViewerPause& operator=(const TViewerPause&) = delete;
+
+    private:
+        TDirectoryFrame& Panel;
+        TViewerLink* Paused;
+        QPointer<QObject> Alive;
+    };
+    // ---- end of viewer link ----
+
     // ---- File operations (DirectoryViewOperations.cpp) ----
     // Each asks its questions, shows the progress window and reports failures once; a
     // cancel raises EAbort, other failures raise Exception (the caller shows them).
@@ -182,6 +211,10 @@ private:
     TPanelItem ItemOf(const TFileEntry& Entry) const;
     void MarkRange(int From, int To);
     void ReportError(const std::exception& Error);
+
+    TViewerLink* AttachedViewer = nullptr;
+    std::string ViewerRow;  // full path of the row shown last in the viewer
+    int ViewerIndex = -1;
 
     std::vector<std::string> PathHistory;
     std::string PreviousDirectory;

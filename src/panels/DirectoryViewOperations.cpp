@@ -168,13 +168,36 @@ void UnmarkSucceededRows(TDirectoryFrame& Panel, const std::vector<TPanelItem>& 
 }
 
 // Takes the rows the operation finished off the list, from the last up.
-void RemoveSucceededRows(TFileListView& List, const std::vector<TPanelItem>& Items, const std::vector<bool>& Succeeded)
+// The cursor of a list before an operation, put back after it: on the same row, or, when
+// that row went away, on the row that took its place (the last row when it was the last).
+struct TCursorPlace {
+    explicit TCursorPlace(const TFileListView& List)
+        : Row(List.FocusedIndex()), Name(List.FocusedEntry() ? List.FocusedEntry()->Name : std::string())
+    {
+    }
+    int Row;
+    std::string Name;
+};
+
+void RemoveSucceededRows(TFileListView& List, const std::vector<TPanelItem>& Items, const std::vector<bool>& Succeeded,
+                         const TCursorPlace& Cursor)
 {
+    int CursorRow = Cursor.Row;
     for (std::size_t Index = Items.size(); Index-- > 0;) {
         const int Row = List.Model().RowByName(Items[Index].Name, false);
-        if (Succeeded[Index] && Row >= 0)
-            List.Model().RemoveRow(Row);
+        if (!Succeeded[Index] || Row < 0)
+            continue;
+        if (Row < CursorRow && Items[Index].Name != Cursor.Name)
+            --CursorRow;
+        List.Model().RemoveRow(Row);
     }
+    if (Cursor.Row < 0 || List.Model().Count() == 0)
+        return;
+    const int Kept = List.Model().RowByName(Cursor.Name, false);
+    if (Kept >= 0)
+        List.FocusRow(Kept, !List.CheckBoxes());
+    else
+        List.FocusRow(std::min(CursorRow, List.Model().Count() - 1), false);
 }
 
 // Puts the speed of a finished copy behind the selection text.
@@ -237,12 +260,14 @@ void TDirectoryFrame::MoveItems(const std::string& Destination, bool ItemsCarryF
     const TTransferStart Start(*this, caMoveOut, "Move", Destination, ItemsCarryFullPaths);
     if (!Start.Ready)
         return;
+    const TViewerPause ViewerPaused(*this);
     const std::vector<TPanelItem>& Items = Start.Items;
 
     TDialogQuestions Questions;
     TOperationOutcome Outcome;
-    const TListUpdate Update(*FileListView);
+    const TCursorPlace Cursor(*FileListView);
     {
+        const TListUpdate Update(*FileListView);
         TOperationWindow Window(true);
         const TOperationRequest Request = TransferRequest(
             Items, InContainer() ? WithTrailingSlash(Container().InsidePath) : Directory(), ItemsCarryFullPaths, Start.Target);
@@ -254,7 +279,7 @@ void TDirectoryFrame::MoveItems(const std::string& Destination, bool ItemsCarryF
             Outcome = RunLocalTransfer(TCopyJob::jkMove, Request, Questions, Window.Reporter, MoveAnswers);
         }
     }
-    RemoveSucceededRows(*FileListView, Items, Outcome.Succeeded);
+    RemoveSucceededRows(*FileListView, Items, Outcome.Succeeded, Cursor);
     if (Outcome.MaskedNames && !InContainer())
         RefreshEntries();
     RecountSelection();
@@ -267,8 +292,8 @@ void TDirectoryFrame::DeleteItems(bool Recycle)
         return;
     if (InContainer() && (!Archive || !Archive->Can(caDelete)))
         return;
-    TPanelItem Focused;
-    const std::string FocusedName = FocusedItem(Focused) ? Focused.Name : std::string();
+    const TViewerPause ViewerPaused(*this);
+    const TCursorPlace Cursor(*FileListView);
     TTemporaryMark Mark(*this);
     const std::vector<TPanelItem> Items = MarkedItems();
     if (Items.empty())
@@ -308,10 +333,7 @@ void TDirectoryFrame::DeleteItems(bool Recycle)
             Outcome = RunDelete(RequestOf(Items, Directory(), false), Recycle, Questions, Window.Reporter);
         }
     }
-    RemoveSucceededRows(*FileListView, Items, Outcome.Succeeded);
-    const int FocusRow = FocusedName.empty() ? -1 : FileListView->Model().RowByName(FocusedName, false);
-    if (FocusRow >= 0)
-        FileListView->FocusRow(FocusRow, !FileListView->CheckBoxes());
+    RemoveSucceededRows(*FileListView, Items, Outcome.Succeeded, Cursor);
     RecountSelection();
     UpdateSelectionLabel();
 }
@@ -328,6 +350,7 @@ void TDirectoryFrame::CopyIntoContainer(TArchiveWrapper& Target, const std::stri
         return;
     TDialogQuestions Questions;
     TContainerOutcome Outcome;
+    const TCursorPlace Cursor(*FileListView);
     {
         const TListUpdate Update(*FileListView);
         TOperationWindow Window(true);
@@ -335,7 +358,7 @@ void TDirectoryFrame::CopyIntoContainer(TArchiveWrapper& Target, const std::stri
                                         Window.Reporter, OverwriteMode);
     }
     if (Move)
-        RemoveSucceededRows(*FileListView, Items, Outcome.Succeeded);
+        RemoveSucceededRows(*FileListView, Items, Outcome.Succeeded, Cursor);
     else
         UnmarkSucceededRows(*this, Items, Outcome.Succeeded);
     if (Move && Outcome.Failures > 0) {
@@ -379,6 +402,7 @@ void TDirectoryFrame::FileListViewEdited(TFileEntry* Entry, const QString& NewNa
 {
     if (!Entry || NewName.isEmpty())
         return;
+    const TViewerPause ViewerPaused(*this);
     // The question below lets events run: hold the name, not the row, and keep the
     // watcher from changing the list meanwhile.
     const std::string OldName = Entry->Name;

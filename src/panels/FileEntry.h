@@ -29,6 +29,7 @@ struct TFileEntry {
     uint32_t Attributes = 0;
     uint32_t SpecialFolder = 0;  // folder identifier of an ekSpecialFolder row
     uint32_t FilterKey = 0;      // 0: name does not hold the name filter; else 1 + the character after the match's first
+    uint32_t Group = 0;          // duplicate group of a result row (the "ID" column); 0 otherwise
     uint16_t TypeIndex = 0;      // into the list's table of type texts, valid with efResolved
     TFileEntryKind Kind = ekFile;
     uint8_t Mark = 0;            // scratch mark of the incremental refresh and of result lists

@@ -36,6 +36,8 @@ QString ColumnCaption(TFileListColumn Column, bool DriveList)
         return DriveList ? QStringLiteral("Volume label") : QStringLiteral("Modified");
     case lcAttributes:
         return DriveList ? QStringLiteral("File system") : QStringLiteral("Attributes");
+    case lcID:
+        return QStringLiteral("ID");
     case lcNone:
         break;
     }
@@ -119,6 +121,8 @@ QString TFileListModel::CellText(const TFileEntry& Entry, TFileListColumn Column
         return ModifiedFormatter().Text(Entry.Modified);
     case lcAttributes:
         return AttributesText(Entry.Attributes);
+    case lcID:
+        return Entry.Group ? QString::number(Entry.Group) : QString();
     case lcNone:
         break;
     }
@@ -137,9 +141,13 @@ QVariant TFileListModel::data(const QModelIndex& Index, int Role) const
     case Qt::EditRole:
         return Column == lcName ? DisplayName(*Item) : QVariant();
     case Qt::TextAlignmentRole:
-        if (Column == lcSize)
+        if (Column == lcSize || Column == lcID)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::BackgroundRole:
+        if (PaintMarkShades && Item->Mark)
+            return QColor(Item->Mark, Item->Mark, Item->Mark);
+        return QVariant();
     case Qt::CheckStateRole:
         if (Column == lcName && CheckBoxes)
             return (Item->Flags & efChecked) ? Qt::Checked : Qt::Unchecked;
@@ -184,7 +192,7 @@ QVariant TFileListModel::headerData(int Section, Qt::Orientation Orientation, in
         return QVariant();
     const TFileListColumn Column = ColumnKinds[size_t(Section)];
     if (Role == Qt::TextAlignmentRole)
-        return int((Column == lcSize ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return int((Column == lcSize || Column == lcID ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     if (Role != Qt::DisplayRole)
         return QVariant();
     QString Caption = ColumnCaption(Column, DriveCaptions);
@@ -599,7 +607,7 @@ void TFileListModel::SetListColumns(const std::vector<TFileListColumn>& Columns)
 {
     beginResetModel();
     ColumnKinds.assign(1, lcName);
-    for (TFileListColumn Column : {lcSize, lcType, lcModified, lcAttributes})
+    for (TFileListColumn Column : {lcSize, lcType, lcModified, lcAttributes, lcID})
         if (std::find(Columns.begin(), Columns.end(), Column) != Columns.end())
             ColumnKinds.push_back(Column);
     endResetModel();

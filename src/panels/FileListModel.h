@@ -106,6 +106,8 @@ public:
     bool CheckBoxes = false;
     bool GetDetailedFileInfo = true;
     bool CheckForSlowDrive = true;
+    // Rows with a Mark are painted on the gray level Mark (the duplicate groups of a result list).
+    bool PaintMarkShades = false;
     bool SlowDrive() const { return SlowDriveFlag; }
 
     // Marks (check boxes). Return whether anything changed.

@@ -35,6 +35,9 @@ int CompareByColumn(const TFileEntry& A, const TFileEntry& B, TFileListColumn Co
     case lcAttributes:
         Result = Three(A.Attributes, B.Attributes);
         break;
+    case lcID:
+        Result = Three(A.Group, B.Group);
+        break;
     }
     return Result != 0 ? Result : NaturalCompare(A.Name, B.Name);
 }

@@ -14,7 +14,8 @@
 
 namespace tavrolin {
 
-enum TFileListColumn : uint8_t { lcNone, lcName, lcType, lcSize, lcModified, lcAttributes };
+// lcID: the duplicate group of a result row (TFileEntry::Group).
+enum TFileListColumn : uint8_t { lcNone, lcName, lcType, lcSize, lcModified, lcAttributes, lcID };
 
 struct TSortOrder {
     TFileListColumn SortBy = lcName;

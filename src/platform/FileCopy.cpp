@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -67,6 +68,41 @@ void PutInPlace(const TDirectory& Folder, const std::string& Temporary, const st
         Folder.RenameReplace(Temporary, Folder, TargetName);
     else
         Folder.RenameNoReplace(Temporary, Folder, TargetName);
+}
+
+// Names of open files under /proc/self/fd let an unnamed file be linked by anyone.
+bool ProcessFdNamesWork()
+{
+    static const bool Available = access("/proc/self/fd", X_OK) == 0;
+    return Available;
+}
+
+bool UnnamedFilesUnsupported(int Error)
+{
+    return Error == EOPNOTSUPP || Error == EISDIR || Error == EINVAL || Error == ENOENT;
+}
+
+// Gives the complete unnamed file Fd its name: a link that fails on a taken name for a new
+// target; for an overwrite a hidden name first, then the replacing rename.
+void LinkUnnamedFile(int Fd, const TDirectory& Folder, const std::string& TargetName, TCopyTarget Mode)
+{
+    const std::string Self = "/proc/self/fd/" + std::to_string(Fd);
+    if (Mode == TCopyTarget::ctCreateNew) {
+        if (linkat(AT_FDCWD, Self.c_str(), Folder.Descriptor(), TargetName.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            RaiseSystemError(errno);
+        return;
+    }
+    std::string Temporary;
+    for (int Number = 1;; ++Number) {
+        Temporary = CopyTemporaryName(TargetName, Number);
+        if (linkat(AT_FDCWD, Self.c_str(), Folder.Descriptor(), Temporary.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            break;
+        if (errno != EEXIST)
+            RaiseSystemError(errno);
+    }
+    TRemoveOnFailure Partial(Folder, Temporary);
+    Folder.RenameReplace(Temporary, Folder, TargetName);
+    Partial.Release();
 }
 
 bool KernelCopyUnsupported(int Error)
@@ -257,14 +293,28 @@ void CopyRegularFile(int SourceFd, const struct stat& SourceInfo, const TDirecto
         Options.Links->LinkToEarlierCopy(IdentityOf(SourceInfo), TargetFolder, TargetName, Options.Mode))
         return;
 
+    // An unnamed file where the file system makes one: nothing shows in the folder until
+    // the complete file is linked in, and a killed copy leaves nothing behind. Elsewhere
+    // a hidden temporary name, renamed into place.
     std::string Temporary;
-    TFd TargetFd(CreateTemporary(TargetFolder, TargetName, Temporary));
-    if (TargetFd.Get() < 0)
-        RaiseSystemError(errno);
-    TRemoveOnFailure Partial(TargetFolder, Temporary);
+    int Fd = -1;
+    if (!Options.NamedTemporary && ProcessFdNamesWork()) {
+        Fd = openat(TargetFolder.Descriptor(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (Fd < 0 && !UnnamedFilesUnsupported(errno))
+            RaiseSystemError(errno);
+    }
+    if (Fd < 0) {
+        Fd = CreateTemporary(TargetFolder, TargetName, Temporary);
+        if (Fd < 0)
+            RaiseSystemError(errno);
+    }
+    TFd TargetFd(Fd);
+    std::optional<TRemoveOnFailure> Partial;
+    if (!Temporary.empty())
+        Partial.emplace(TargetFolder, Temporary);
 
     const std::uint64_t Size = std::uint64_t(SourceInfo.st_size);
-    if (Size > 0)
+    if (Size >= 1 << 20)  // small files are read in one piece anyway
         posix_fadvise(SourceFd, 0, 0, POSIX_FADV_SEQUENTIAL);
     // Fewer blocks than bytes: there are holes worth looking for.
     const bool MayHaveHoles = std::uint64_t(SourceInfo.st_blocks) * 512 < Size;
@@ -273,9 +323,20 @@ void CopyRegularFile(int SourceFd, const struct stat& SourceInfo, const TDirecto
     KeepOwner(TargetFd.Get(), SourceInfo);
     KeepAttributes(SourceFd, TargetFd.Get());
     KeepModeAndTimes(TargetFd.Get(), SourceInfo);
-    TargetFd.CloseChecked();
-    PutInPlace(TargetFolder, Temporary, TargetName, Options.Mode);
-    Partial.Release();
+    if (Temporary.empty()) {
+        LinkUnnamedFile(TargetFd.Get(), TargetFolder, TargetName, Options.Mode);
+        // A late write error: the new name goes again (an overwritten file is gone anyway).
+        std::optional<TRemoveOnFailure> Placed;
+        if (Options.Mode == TCopyTarget::ctCreateNew)
+            Placed.emplace(TargetFolder, TargetName);
+        TargetFd.CloseChecked();
+        if (Placed)
+            Placed->Release();
+    } else {
+        TargetFd.CloseChecked();
+        PutInPlace(TargetFolder, Temporary, TargetName, Options.Mode);
+        Partial->Release();
+    }
     if (Options.Links && SourceInfo.st_nlink > 1)
         Options.Links->Remember(IdentityOf(SourceInfo), TargetFolder, TargetName);
 }

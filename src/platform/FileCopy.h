@@ -1,12 +1,13 @@
 #pragma once
 // Copying one file as "cp -a" does, without ever showing a cut-off file under its final
 // name. The rules (also in docs/ARCHITECTURE.md, "Copy rules"):
-// - the data goes to a hidden temporary name beside the target (".NAME.partial-N"),
-//   created exclusively; only when the data, owner, mode, extended attributes (ACLs
-//   among them) and times are in place and the file is closed is it renamed to the
-//   final name: with the no-replace rename for a new target, with a replacing rename
-//   after a confirmed overwrite. On any failure or abort the temporary file is removed;
-//   a copy killed outright leaves only the temporary name;
+// - the data goes to a temporary file in the target's folder: an unnamed one (O_TMPFILE)
+//   where the file system makes them, else a hidden ".NAME.partial-N" created
+//   exclusively. Only when the data, owner, mode, extended attributes (ACLs among them)
+//   and times are in place is it given the final name: with a link or rename that never
+//   replaces for a new target, with a replacing rename after a confirmed overwrite. On
+//   any failure or abort the temporary file goes; a copy killed outright leaves nothing
+//   (unnamed) or only the hidden temporary name, never a cut-off file under NAME;
 // - holes of a sparse source stay holes (SEEK_DATA/SEEK_HOLE); the data moves by
 //   copy_file_range, falling back to read and write where that is refused;
 // - a target that refuses extended attributes, or an owner that cannot be given
@@ -62,6 +63,8 @@ struct TCopyOptions {
     std::uint64_t BlockSize = 16 << 20;  // OnBlock granularity; 0 takes the default
     TBlockCallback OnBlock;
     TLinkedCopies* Links = nullptr;
+    // Write through the hidden ".NAME.partial-N" even where an unnamed file is possible.
+    bool NamedTemporary = false;
 };
 
 // Copies the entry SourceName of SourceFolder (a regular file or a link) to TargetName

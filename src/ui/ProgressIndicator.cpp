@@ -70,6 +70,10 @@ TProgressForm::~TProgressForm()
         QApplication::restoreOverrideCursor();
     if (DisabledOwner)
         DisabledOwner->setEnabled(true);
+    // Disabling the owner took the keyboard focus from it; the control that had it (the
+    // active panel's list) gets it back, not the owner's first control.
+    if (FocusBefore && FocusBefore->isEnabled() && FocusBefore->isVisible())
+        FocusBefore->setFocus(Qt::OtherFocusReason);
 }
 
 void TProgressForm::StartProgress(int Maximum, bool ShowLabel)
@@ -98,6 +102,7 @@ void TProgressForm::StartProgress(int Maximum, bool ShowLabel)
     // disabled owner keeps the user from starting anything else meanwhile.
     QWidget* Owner = OwnerWindow();
     if (Owner && Owner->isEnabled() && !DisabledOwner) {
+        FocusBefore = Owner->focusWidget();
         DisabledOwner = Owner;
         Owner->setEnabled(false);
     }

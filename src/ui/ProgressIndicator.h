@@ -49,6 +49,7 @@ private:
     TProgressForm* Previous = nullptr;  // an operation started inside another one
     bool CursorSet = false;
     QPointer<QWidget> DisabledOwner;  // enabled again when the window goes
+    QPointer<QWidget> FocusBefore;    // the owner's focused control, focused again then
 };
 
 // Closing the main window while an operation runs becomes a cancel request: true when

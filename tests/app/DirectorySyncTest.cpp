@@ -1,6 +1,7 @@
 #include "app/DirectorySync.h"
 
 #include "platform/Exceptions.h"
+#include "platform/FileCopy.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -191,5 +192,5 @@ TEST_F(DirectorySync, AFailedCopyLeavesTheOldFileAndIsReported)
     EXPECT_EQ(Log.Lines[2], " - Failed");
     // No temporary file is left behind.
     for (const auto& Entry : fs::directory_iterator(Temp / "dst"))
-        EXPECT_EQ(Entry.path().filename().string().rfind(".tavrolin-", 0), std::string::npos);
+        EXPECT_FALSE(IsCopyTemporaryName(Entry.path().filename().string())) << Entry.path();
 }

@@ -1,5 +1,6 @@
 #include "app/Main.h"
 #include "app/WindowPlacement.h"
+#include "panels/DirectoryView.h"
 #include "platform/Folders.h"
 #include "ui/Settings.h"
 #include "ui/SettingsIni.h"
@@ -14,8 +15,10 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -123,7 +126,9 @@ TEST_F(MainFormTest, FirstStartWithoutStoredValues)
     EXPECT_LE(std::abs(Frame.height() - Docked.height()), 4);
     EXPECT_EQ(Form->ShiftButtons.size(), 8u);
     EXPECT_EQ(Captions(*Form).front(), QStringLiteral("F1: Keyboard shortcuts"));
-    EXPECT_EQ(Form->ShortcutsFolder, Form->ProgramFolder + "Shortcuts/");
+    // No "Shortcuts" folder beside the program: the user's data folder holds them.
+    EXPECT_EQ(Form->ShortcutsFolder,
+              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Tavrolin/Shortcuts/");
 
     const std::string Temp = Form->TempFolder.toStdString();
     ASSERT_FALSE(Temp.empty());
@@ -134,7 +139,7 @@ TEST_F(MainFormTest, FirstStartWithoutStoredValues)
     test::TTempDir Outside;
     const fs::path Kept = Outside.WriteFile("kept.txt", "x");
     fs::create_directory_symlink(Outside.Path(), Temp + "link");
-    const QRect Geometry(Form->pos(), Form->size());
+    const QRect Geometry = Form->geometry();
     Form.reset();
     EXPECT_FALSE(fs::exists(fs::symlink_status(Temp)));
     EXPECT_TRUE(fs::exists(Kept));
@@ -165,8 +170,8 @@ TEST_F(MainFormTest, RestoresStoredPlacementAndOptions)
     Store().WriteBool("UseShellThumbnailLoader", true);
     Store().WriteFloat("DefaultCropWidthHeightRatio", 1.5);
     auto Form = Open();
-    EXPECT_EQ(Form->pos(), QPoint(10, 20));
-    EXPECT_EQ(Form->size(), QSize(700, 500));
+    // The client area is kept, whatever frame the window system adds around it.
+    EXPECT_EQ(Form->geometry(), QRect(10, 20, 700, 500));
     EXPECT_EQ(Form->Panel1->width(), 250);
     EXPECT_TRUE(Form->Actions().Get("ColorBlackItem").isChecked());
     EXPECT_FALSE(Form->Actions().Get("ColorClassicItem").isChecked());
@@ -182,6 +187,18 @@ TEST_F(MainFormTest, RestoresStoredPlacementAndOptions)
     EXPECT_EQ(Store().ReadIntegerDef("ColorScheme", -1), 3);
     EXPECT_FALSE(Store().ReadBoolDef("ShowHiddenFiles", true));
     EXPECT_EQ(Store().ReadIntegerDef("LeftPanelWidth", -1), 250);
+
+    // Save, restore, compare: no drift over several starts, also at negative positions of
+    // a monitor left of or above the main one.
+    for (const QPoint Corner : {QPoint(10, 20), QPoint(-3, -2)}) {
+        Store().WriteInteger("TopLeft", PackPlacement(Corner.x(), Corner.y()));
+        for (int Start = 0; Start < 3; ++Start) {
+            Form = Open();
+            EXPECT_EQ(Form->geometry(), QRect(Corner, QSize(700, 500))) << Start;
+            Form.reset();
+        }
+        EXPECT_EQ(Store().ReadIntegerDef("TopLeft", 0), PackPlacement(Corner.x(), Corner.y()));
+    }
 }
 
 TEST_F(MainFormTest, LeftPanelWidthNotSmallerThanTheWindowGivesTheHalfSplit)
@@ -293,11 +310,11 @@ TEST_F(MainFormTest, OptionQueriesKeepWhatWasEntered)
 TEST_F(MainFormTest, ActionsWithoutTheirWorkStayDisabled)
 {
     auto Form = Open();
-    for (const char* Name : {"CompareSearchAction", "CompareFilesAction", "FileFormatAssociationsItem",
+    for (const char* Name : {"FileFormatAssociationsItem",
                              "ProgramLanguageItem", "CheckForUpdatesItem", "MapNetworkDriveAction"})
         EXPECT_FALSE(Form->Actions().Get(Name).isEnabled()) << Name;
     for (const char* Name : {"ExitAction", "KeyboardShortcutsAction", "ShowAttrItem", "ColorBlackItem",
-                             "SpecifyEditorItem", "SyncModeAction"})
+                             "SpecifyEditorItem", "SyncModeAction", "CompareSearchAction", "FindFileAction"})
         EXPECT_TRUE(Form->Actions().Get(Name).isEnabled()) << Name;
 }
 
@@ -330,19 +347,47 @@ TEST(CaptionRule, FolderLabelAndTitle)
     }
 }
 
-TEST(DefaultRightDirectory, CurrentFolderUnlessStartedFromTheProgramFolder)
+TEST(DefaultRightDirectory, CurrentFolderUnlessStartedFromTheProgramOrHomeFolder)
 {
     struct TCase {
-        QString Current, Program, Stored, Expected;
+        QString Current, Program, Home, Stored, Expected;
     };
     const TCase Cases[] = {
-        {"/home/user", "/opt/tavrolin/", "/srv/", "/home/user/"},
-        {"/opt/tavrolin", "/opt/tavrolin/", "/srv/", "/srv/"},
-        {"/opt/tavrolin/", "/opt/tavrolin/", "/opt/tavrolin/", "/opt/tavrolin/"},
-        {"/opt/Tavrolin", "/opt/tavrolin/", "/srv/", "/opt/Tavrolin/"},  // names compare exactly
+        {"/tmp/work", "/opt/tavrolin/", "/home/user", "/srv/", "/tmp/work/"},
+        {"/opt/tavrolin", "/opt/tavrolin/", "/home/user", "/srv/", "/srv/"},
+        {"/opt/tavrolin/", "/opt/tavrolin/", "/home/user", "/opt/tavrolin/", "/opt/tavrolin/"},
+        {"/opt/Tavrolin", "/opt/tavrolin/", "/home/user", "/srv/", "/opt/Tavrolin/"},  // names compare exactly
+        {"/home/user", "/opt/tavrolin/", "/home/user", "/srv/", "/srv/"},  // a desktop launcher's start
+        {"/home/user/", "/opt/tavrolin/", "/home/user/", "/srv/", "/srv/"},
+        {"/home/user/Documents", "/opt/tavrolin/", "/home/user", "/srv/", "/home/user/Documents/"},
     };
     for (const TCase& Case : Cases)
-        EXPECT_EQ(DefaultRightDirectory(Case.Current, Case.Program, Case.Stored), Case.Expected);
+        EXPECT_EQ(DefaultRightDirectory(Case.Current, Case.Program, Case.Home, Case.Stored), Case.Expected)
+            << Case.Current.toStdString();
+}
+
+// Without stored folders both panes open the home folder, never the program's own folder;
+// started from the home folder, the stored right folder comes back.
+TEST_F(MainFormTest, DefaultFoldersAreTheHomeFolder)
+{
+    const fs::path Home = Dir.MakeDir("home");
+    const fs::path Elsewhere = Dir.MakeDir("elsewhere");
+    TEnvironment HomeVariable("HOME", Home.string());
+    const fs::path Started = fs::current_path();
+    fs::current_path(Home);
+    const std::string HomeFolder = Home.string() + "/";
+    {
+        auto Form = Open();
+        EXPECT_EQ(Form->LeftPanel->Directory(), HomeFolder);
+        EXPECT_EQ(Form->RightPanel->Directory(), HomeFolder);
+        Form->RightPanel->OpenPath(Elsewhere.string() + "/");
+    }
+    EXPECT_EQ(Store().ReadStringDef("Directory2", {}).toStdString(), Elsewhere.string() + "/");
+    {
+        auto Form = Open();
+        EXPECT_EQ(Form->RightPanel->Directory(), Elsewhere.string() + "/");
+    }
+    fs::current_path(Started);
 }
 
 // Neither the bottom bar nor a long folder in the folder label may make the window wider
@@ -377,4 +422,82 @@ TEST_F(MainFormTest, TheWindowKeepsItsDockedWidth)
         fs::remove(Dir / "Tavrolin.ini");
         SetUp();
     }
+}
+
+// "Count directory contents size" is a mode: on, it counts the active panel's folders at
+// once and every folder opened afterwards; off, folders opened show no size.
+TEST_F(MainFormTest, CountDirectoryContentsSizeIsAToggle)
+{
+    Dir.WriteFile("top/first/a.bin", std::string(3000, 'a'));
+    Dir.WriteFile("top/first/deeper/b.bin", std::string(2000, 'b'));
+    Dir.WriteFile("top/second/inner/c.bin", std::string(700, 'c'));
+    Dir.WriteFile("other/third/d.bin", std::string(400, 'd'));
+    Store().WriteString("Directory1", QString::fromStdString((Dir / "top").string() + "/"));
+    auto Form = Open();
+    TDirectoryFrame& Left = *Form->LeftPanel;
+    Left.FileListView->setFocus();
+    Form->SetActiveFrame(&Left);
+    const auto SizeOf = [&Left](const std::string& Name) {
+        const int Row = Left.FileListView->Model().RowByName(Name, false);
+        return Row < 0 ? std::uint64_t(-1) : Left.FileListView->Model().Entry(Row)->Size;
+    };
+    QAction& Toggle = Form->Actions().Get("DirectorySizeAction");
+    ASSERT_TRUE(Toggle.isCheckable());
+    EXPECT_EQ(SizeOf("first"), 0u);
+
+    Toggle.trigger();
+    EXPECT_TRUE(Toggle.isChecked());
+    EXPECT_TRUE(Left.CountDirectoryContents);
+    EXPECT_TRUE(Form->RightPanel->CountDirectoryContents);
+    EXPECT_EQ(SizeOf("first"), 5000u);
+    EXPECT_EQ(SizeOf("second"), 700u);
+    Left.OpenPath((Dir / "other").string() + "/");
+    EXPECT_EQ(SizeOf("third"), 400u);
+
+    Toggle.trigger();
+    EXPECT_FALSE(Toggle.isChecked());
+    EXPECT_FALSE(Left.CountDirectoryContents);
+    Left.OpenPath((Dir / "top").string() + "/");
+    EXPECT_EQ(SizeOf("first"), 0u);
+}
+
+// Without saved widths Name takes what the other columns leave, also after the window
+// grew; both panes keep their share of the width. Saved widths are kept as they are.
+TEST_F(MainFormTest, ColumnLayoutWithoutSavedWidths)
+{
+    Store().WriteInteger("TopLeft", PackPlacement(0, 0));
+    Store().WriteInteger("WidthHeight", PackPlacement(900, 600));
+    auto Form = Open();
+    RunEventLoopFor(50);
+    const auto Check = [](TFileListView& List) {
+        QTreeView& View = *List.ReportView();
+        int Total = 0;
+        for (int Section = 0; Section < List.Model().columnCount(); ++Section)
+            Total += View.columnWidth(Section);
+        EXPECT_TRUE(List.NameFillsTheRest());
+        EXPECT_EQ(Total, View.viewport()->width());
+        // The other columns fit their usual texts.
+        const QFontMetrics Metrics(View.font());
+        EXPECT_GT(View.columnWidth(3), Metrics.horizontalAdvance(QStringLiteral("28 Sep 2026 22:22:22")));
+    };
+    for (const QSize Size : {QSize(1300, 600), QSize(1600, 800), QSize(1400, 700)}) {
+        SCOPED_TRACE(Size.width());
+        Form->resize(Size);
+        RunEventLoopFor(50);
+        EXPECT_LE(std::abs(Form->Panel1->width() - Form->Panel2->width()), 1);
+        Check(*Form->LeftPanel->FileListView);
+        Check(*Form->RightPanel->FileListView);
+    }
+    // A pane the user made narrower keeps its share.
+    Form->Splitter->SetSizesKeepingShare(500, 1400 - 8 - 500);
+    const double Share = double(Form->Panel1->width()) / (Form->Panel1->width() + Form->Panel2->width());
+    Form->resize(1700, 700);
+    RunEventLoopFor(50);
+    EXPECT_NEAR(double(Form->Panel1->width()) / (Form->Panel1->width() + Form->Panel2->width()), Share, 0.01);
+    const int NameWidth = Form->LeftPanel->FileListView->ReportView()->columnWidth(0);
+    Form.reset();
+
+    Form = Open();
+    EXPECT_FALSE(Form->LeftPanel->FileListView->NameFillsTheRest());
+    EXPECT_EQ(Form->LeftPanel->FileListView->ReportView()->columnWidth(0), NameWidth);
 }

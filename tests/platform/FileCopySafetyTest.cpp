@@ -62,48 +62,60 @@ std::string AttributeOf(const fs::path& Path, const char* Name)
 
 TEST(FileCopySafety, AKilledCopyLeavesNothingUnderTheFinalName)
 {
-    TTempDir Dir;
-    const fs::path Source = Dir.WriteFile("big.bin", std::string(8 << 20, 'b'));
-    const fs::path Out = Dir.MakeDir("out");
-    const fs::path Target = Out / "big.bin";
-    int Pipe[2];
-    ASSERT_EQ(pipe(Pipe), 0);
-    const pid_t Child = fork();
-    ASSERT_GE(Child, 0);
-    if (Child == 0) {
-        // Half-way through, the child tells the parent and waits to be killed.
-        close(Pipe[0]);
-        try {
-            CopyFileWithTimes(Source.string(), Target.string(), TCopyTarget::ctCreateNew, 1 << 20,
-                              [&](std::uint64_t Done) {
-                                  if (Done == 4u << 20) {
-                                      (void)!write(Pipe[1], "h", 1);
-                                      for (;;)
-                                          pause();
-                                  }
-                              });
-        } catch (...) {
+    // An unnamed temporary file leaves nothing at all; a named one (file systems without
+    // unnamed files) leaves only its hidden temporary name.
+    for (const bool Named : {false, true}) {
+        TTempDir Dir;
+        const fs::path Source = Dir.WriteFile("big.bin", std::string(8 << 20, 'b'));
+        const fs::path Out = Dir.MakeDir("out");
+        const fs::path Target = Out / "big.bin";
+        int Pipe[2];
+        ASSERT_EQ(pipe(Pipe), 0);
+        const pid_t Child = fork();
+        ASSERT_GE(Child, 0);
+        if (Child == 0) {
+            // Half-way through, the child tells the parent and waits to be killed.
+            close(Pipe[0]);
+            try {
+                TCopyOptions Options;
+                Options.BlockSize = 1 << 20;
+                Options.NamedTemporary = Named;
+                Options.OnBlock = [&](std::uint64_t Done) {
+                    if (Done == 4u << 20) {
+                        (void)!write(Pipe[1], "h", 1);
+                        for (;;)
+                            pause();
+                    }
+                };
+                CopyFileAt(TDirectory::Open(Dir.Path().string()), "big.bin", TDirectory::Open(Out.string()),
+                           "big.bin", Options);
+            } catch (...) {
+            }
+            _exit(3);
         }
-        _exit(3);
-    }
-    close(Pipe[1]);
-    char Signal = 0;
-    ASSERT_EQ(read(Pipe[0], &Signal, 1), 1);
-    close(Pipe[0]);
-    kill(Child, SIGKILL);
-    int Status = 0;
-    waitpid(Child, &Status, 0);
-    ASSERT_TRUE(WIFSIGNALED(Status));
+        close(Pipe[1]);
+        char Signal = 0;
+        ASSERT_EQ(read(Pipe[0], &Signal, 1), 1);
+        close(Pipe[0]);
+        kill(Child, SIGKILL);
+        int Status = 0;
+        waitpid(Child, &Status, 0);
+        ASSERT_TRUE(WIFSIGNALED(Status));
 
-    EXPECT_FALSE(fs::exists(Target));
-    const std::vector<std::string> Left = NamesIn(Out);
-    ASSERT_EQ(Left.size(), 1u);
-    EXPECT_TRUE(IsCopyTemporaryName(Left[0])) << Left[0];
-    EXPECT_EQ(Left[0], ".big.bin.partial-1");
-    // The next run sees no finished file and copies it whole, beside the left-over.
-    CopyFileWithTimes(Source.string(), Target.string(), TCopyTarget::ctCreateNew, 0, {});
-    EXPECT_EQ(fs::file_size(Target), 8u << 20);
-    EXPECT_EQ(NamesIn(Out), (std::vector<std::string>{".big.bin.partial-1", "big.bin"}));
+        EXPECT_FALSE(fs::exists(Target)) << Named;
+        const std::vector<std::string> Left = NamesIn(Out);
+        if (Named) {
+            EXPECT_EQ(Left, std::vector<std::string>{".big.bin.partial-1"});
+        } else {
+            EXPECT_TRUE(Left.empty());
+        }
+        for (const std::string& Name : Left)
+            EXPECT_TRUE(IsCopyTemporaryName(Name)) << Name;
+        // The next run sees no finished file and copies it whole.
+        CopyFileWithTimes(Source.string(), Target.string(), TCopyTarget::ctCreateNew, 0, {});
+        EXPECT_EQ(fs::file_size(Target), 8u << 20);
+        EXPECT_EQ(TTempDir::ReadFile(Target), TTempDir::ReadFile(Source));
+    }
 }
 
 TEST(FileCopySafety, ATargetThatAppearsDuringTheCopyIsNeverReplaced)
@@ -111,18 +123,26 @@ TEST(FileCopySafety, ATargetThatAppearsDuringTheCopyIsNeverReplaced)
     TTempDir Dir;
     const fs::path Source = Dir.WriteFile("s", std::string(3 << 20, 's'));
     const fs::path Target = Dir / "t";
-    int Error = 0;
-    try {
-        CopyFileWithTimes(Source.string(), Target.string(), TCopyTarget::ctCreateNew, 1 << 20, [&](std::uint64_t Done) {
-            if (Done == 1u << 20)
-                Dir.WriteFile("t", "arrived meanwhile");
-        });
-    } catch (const EFileSystem& Failure) {
-        Error = Failure.ErrorNumber;
+    for (const bool Named : {false, true}) {
+        int Error = 0;
+        try {
+            TCopyOptions Options;
+            Options.BlockSize = 1 << 20;
+            Options.NamedTemporary = Named;
+            Options.OnBlock = [&](std::uint64_t Done) {
+                if (Done == 1u << 20)
+                    Dir.WriteFile("t", "arrived meanwhile");
+            };
+            const TDirectory Folder = TDirectory::Open(Dir.Path().string());
+            CopyFileAt(Folder, "s", Folder, "t", Options);
+        } catch (const EFileSystem& Failure) {
+            Error = Failure.ErrorNumber;
+        }
+        EXPECT_EQ(Error, EEXIST) << Named;
+        EXPECT_EQ(TTempDir::ReadFile(Target), "arrived meanwhile") << Named;
+        EXPECT_EQ(NamesIn(Dir.Path()), (std::vector<std::string>{"s", "t"})) << Named;
+        fs::remove(Target);
     }
-    EXPECT_EQ(Error, EEXIST);
-    EXPECT_EQ(TTempDir::ReadFile(Target), "arrived meanwhile");
-    EXPECT_EQ(NamesIn(Dir.Path()), (std::vector<std::string>{"s", "t"}));
 }
 
 TEST(FileCopySafety, HolesStayHoles)
