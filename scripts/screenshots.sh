@@ -245,6 +245,17 @@ shot_find_duplicates() {
     stop_program
 }
 
+# Help, About...: the About window.
+shot_about() {
+    start_program
+    key alt+h
+    key Up
+    key Return
+    wait_window '^About$' >/dev/null
+    capture about
+    stop_program
+}
+
 # ---------------------------------------------------------------------------------------
 # Inside Xvfb: every chosen shot at the screen size of this display.
 run_inner() {
