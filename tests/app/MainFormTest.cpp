@@ -422,3 +422,15 @@ TEST_F(MainFormTest, TheWindowKeepsItsDockedWidth)
         SetUp();
     }
 }
+
+TEST_F(MainFormTest, AStoredFolderThatIsNotUtf8SurvivesTheSession)
+{
+    const std::string Name("caf\xe9-\xff", 6);
+    const std::string Folder = (Dir.Path() / Name).string() + "/";
+    fs::create_directory(Dir.Path() / Name);
+    Store().WriteStringBytes("Directory1", Folder);
+    // The left panel opens it (a folder it could not open would be stored as "" on quit).
+    auto Form = Open();
+    Form.reset();
+    EXPECT_EQ(Store().ReadStringBytesDef("Directory1", ""), Folder);
+}
