@@ -19,7 +19,7 @@
 # Then run the script and LOOK at both sizes of the picture.
 set -eu
 
-SHOTS="main copy_question overwrite_question progress evaluator plot find_duplicates"
+SHOTS="main copy_question overwrite_question progress evaluator plot find_duplicates rename_preview sync_log"
 SIZES="1600x1000 1024x768"
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -243,6 +243,39 @@ shot_find_duplicates() {
     capture find_duplicates
     key Escape
     stop_program
+}
+
+# "Auto rename..." (Tools, first item) on the focused file with a mask typed: the
+# preview of the new name above the mask.
+shot_rename_preview() {
+    start_program
+    key End
+    click 92 27
+    key Down Return
+    wait_window '^Auto rename$' >/dev/null
+    type_text 'IMG_:3 "*'
+    capture rename_preview
+    key Escape
+    stop_program
+}
+
+# "Synchronize directories..." (Tools, third item) from the left pane to the right one,
+# then "Open log": the log in the text window. The right pane is put back afterwards.
+shot_sync_log() {
+    cp -a "$FIXTURE/right" "$WORK/right-before"
+    start_program
+    click 92 27
+    key Down Down Down Return
+    wait_window '^Confirm' >/dev/null
+    key Return
+    wait_window '^Information' >/dev/null
+    key Tab space
+    wait_window '^Output$' >/dev/null
+    settle
+    capture sync_log
+    stop_program
+    rm -rf "$FIXTURE/right"
+    mv "$WORK/right-before" "$FIXTURE/right"
 }
 
 # ---------------------------------------------------------------------------------------

@@ -16,14 +16,15 @@ struct TBenchCommand {
     std::string Name;
     std::string Usage;  // argument synopsis shown by "tavrolin-bench help"
     TBenchRunner Run;
+    bool Widgets = false;  // runs widgets: the tool makes a QApplication (offscreen without a display)
 };
 
 std::vector<TBenchCommand>& BenchCommands();
 
 struct TBenchCommandRegistrar {
-    TBenchCommandRegistrar(std::string Name, std::string Usage, TBenchRunner Run)
+    TBenchCommandRegistrar(std::string Name, std::string Usage, TBenchRunner Run, bool Widgets = false)
     {
-        BenchCommands().push_back({std::move(Name), std::move(Usage), std::move(Run)});
+        BenchCommands().push_back({std::move(Name), std::move(Usage), std::move(Run), Widgets});
     }
 };
 

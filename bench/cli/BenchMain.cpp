@@ -5,7 +5,11 @@
 
 #include "platform/Exceptions.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+
+#include <cstdlib>
+#include <memory>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +38,14 @@ static void PrintUsage()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication Application(argc, argv);
+    const TBenchCommand* Found = nullptr;
+    for (const TBenchCommand& Command : BenchCommands())
+        if (argc >= 2 && Command.Name == argv[1])
+            Found = &Command;
+    if (Found && Found->Widgets && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const std::unique_ptr<QCoreApplication> Application(
+        Found && Found->Widgets ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
     tavrolin::InstallContainerOpener(tavrolin::FailingPasswordPrompt());
     if (argc < 2) {
         PrintUsage();

@@ -1,6 +1,9 @@
 // Viewer subcommands: the view the viewer chooses for a file, and the colouring of a text.
 //   view FILE                          text, unicode, hex, image, metafile, directory or "error: MESSAGE"
 //   highlight FILE [--syntax FOLDER]   one span a line: line, column, length, kind (tab-separated)
+//   view-timings FILE                  time to show a file in a 1024x768 viewer window, to colour it
+//                                      completely, and the longest stall of the window meanwhile
+//   hex-timings FILE [REPAINTS]        hex view: first paint and repaints after page steps
 #include "BenchCommand.h"
 
 #include "imaging/ImageLoaders.h"
@@ -9,6 +12,17 @@
 #include "viewer/SyntaxColoring.h"
 #include "viewer/TextDecoding.h"
 #include "viewer/ViewChoice.h"
+#include "viewer/FileView.h"
+#include "viewer/HexView.h"
+#include "viewer/TextView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <string>
@@ -62,6 +76,109 @@ int RunHighlight(const std::vector<std::string>& Arguments)
     return 0;
 }
 
+// Records the longest time between two delivered events.
+class TEventGaps : public QObject {
+public:
+    TEventGaps() { Clock.start(); }
+    double LongestMs = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        LongestMs = std::max(LongestMs, Clock.nsecsElapsed() / 1e6);
+        Clock.restart();
+        return false;
+    }
+
+private:
+    QElapsedTimer Clock;
+};
+
+// The widget painted once, at once, into the window's backing store.
+void Paint(QWidget& Window)
+{
+    Window.repaint();
+}
+
+int RunViewTimings(const std::vector<std::string>& Arguments)
+{
+    if (Arguments.size() != 1)
+        throw Exception("usage: view-timings FILE");
+    TFileViewForm Form(nullptr);
+    Form.setAttribute(Qt::WA_DeleteOnClose, false);
+    Form.resize(1024, 768);
+    Form.show();
+    QApplication::processEvents();
+    QElapsedTimer Clock;
+    Clock.start();
+    Form.Frame->ShowFile(Arguments[0]);
+    const double ShownMs = Clock.nsecsElapsed() / 1e6;
+    Paint(Form);
+    const double FirstPaintMs = Clock.nsecsElapsed() / 1e6;
+    // Colouring runs on idle steps. The stall is the longest time between two events the
+    // loop delivers (a 1 ms timer keeps events coming), so it covers idle steps and paints.
+    double LongestStallMs = 0, ColouredMs = FirstPaintMs;
+    TTextBox* Box = Form.Frame->TextBox();
+    if (Box && Box->Highlighter()) {
+        TEventGaps Gaps;
+        QTimer Tick;
+        Tick.setInterval(1);
+        Tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&Tick, &QTimer::timeout, [&] {
+            if (!Box->Highlighter() || Box->Highlighter()->Finished())
+                QApplication::exit(0);
+        });
+        Tick.start();
+        qApp->installEventFilter(&Gaps);
+        QApplication::exec();
+        qApp->removeEventFilter(&Gaps);
+        LongestStallMs = Gaps.LongestMs;
+        ColouredMs = Clock.nsecsElapsed() / 1e6;
+    }
+    std::printf("kind %s\nshow_ms %.2f\nfirst_paint_ms %.2f\ncoloured_ms %.2f\nlongest_stall_ms %.2f\n",
+                ViewChoiceWord(ChooseView(Arguments[0])).c_str(), ShownMs, FirstPaintMs, ColouredMs, LongestStallMs);
+    return 0;
+}
+
+int RunHexTimings(const std::vector<std::string>& Arguments)
+{
+    if (Arguments.empty() || Arguments.size() > 2)
+        throw Exception("usage: hex-timings FILE [REPAINTS]");
+    const int Repaints = Arguments.size() > 1 ? std::max(1, std::stoi(Arguments[1])) : 200;
+    TFileViewForm Form(nullptr);
+    Form.setAttribute(Qt::WA_DeleteOnClose, false);
+    Form.resize(1024, 768);
+    Form.show();
+    QApplication::processEvents();
+    QElapsedTimer Clock;
+    Clock.start();
+    Form.Frame->ShowFile(Arguments[0]);
+    if (Form.Frame->ViewKind() != vkHex)
+        Form.Frame->HexViewAction->trigger();
+    THexView* Hex = Form.Frame->HexView();
+    Paint(*Hex->viewport());
+    const double FirstPaintMs = Clock.nsecsElapsed() / 1e6;
+    double Total = 0, Longest = 0;
+    for (int I = 0; I < Repaints; ++I) {
+        // Alternately a page down and a jump, so each paint reads fresh lines.
+        Hex->SetTopLine(I % 2 ? Hex->TopLine() + uint64_t(Hex->VisibleLines()) : Hex->MaxTopLine() / Repaints * uint64_t(I));
+        Clock.restart();
+        Paint(*Hex->viewport());
+        const double Ms = Clock.nsecsElapsed() / 1e6;
+        Total += Ms;
+        Longest = std::max(Longest, Ms);
+    }
+    Hex->SetTopLine(Hex->MaxTopLine());
+    Clock.restart();
+    Paint(*Hex->viewport());
+    const double LastMs = Clock.nsecsElapsed() / 1e6;
+    std::printf("lines %llu\nfirst_paint_ms %.3f\nrepaint_mean_ms %.3f\nrepaint_max_ms %.3f\nlast_line_paint_ms %.3f\n",
+                (unsigned long long)Hex->LineCount(), FirstPaintMs, Total / Repaints, Longest, LastMs);
+    return 0;
+}
+
+const TBenchCommandRegistrar ViewTimings("view-timings", "FILE", RunViewTimings, true);
+const TBenchCommandRegistrar HexTimings("hex-timings", "FILE [REPAINTS]", RunHexTimings, true);
 const TBenchCommandRegistrar View("view", "FILE", RunView);
 const TBenchCommandRegistrar Highlight("highlight", "FILE [--syntax FOLDER]", RunHighlight);
 

@@ -9,13 +9,11 @@
 #include "platform/FileSystem.h"
 #include "ui/EventUtils.h"
 #include "ui/MessageDialog.h"
+#include "viewer/FileView.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 namespace tavrolin {
 
@@ -55,24 +53,6 @@ TConsoleLine& ConsoleOf(TMainForm& Form)
 QString FromUtf8(const std::string& Text)
 {
     return QString::fromUtf8(Text.data(), qsizetype(Text.size()));
-}
-
-// The text window of the command output.
-void ShowOutputText(TMainForm& Form, const QString& Caption, const QString& Text)
-{
-    auto* Window = new TStyleForm(&Form, TStyleForm::bcBuiltInCode);
-    Window->setAttribute(Qt::WA_DeleteOnClose);
-    Window->setWindowTitle(Caption);
-    auto* Box = new QPlainTextEdit(Window);
-    Box->setReadOnly(true);
-    Box->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    Box->setPlainText(Text);
-    auto* Layout = new QVBoxLayout(Window);
-    Layout->setContentsMargins(0, 0, 0, 0);
-    Layout->addWidget(Box);
-    Window->setGeometry(Form.geometry());
-    Window->show();
 }
 
 std::string FolderForCommands(TMainForm& Form)
@@ -160,7 +140,7 @@ void ShowCommandOutput(TMainForm& Form)
         MessageDialog(QStringLiteral("No command output"), mtInformation, mbOKOnly);
         return;
     }
-    ShowOutputText(Form, QStringLiteral("Output"), FromUtf8(Contents));
+    ShowTextWindow(QStringLiteral("Output"), FromUtf8(Contents));
 }
 
 void RunCommandLine(TMainForm& Form, bool Shift)

@@ -99,11 +99,39 @@ TMainSplitter::TMainSplitter(QWidget* Parent) : QSplitter(Qt::Horizontal, Parent
     setHandleWidth(SplitterWidth);
     setOpaqueResize(true);
     setChildrenCollapsible(false);
+    connect(this, &QSplitter::splitterMoved, this, [this] { KeepShare(); });
 }
 
 QSplitterHandle* TMainSplitter::createHandle()
 {
     return new TSplitterHandle(orientation(), this);
+}
+
+void TMainSplitter::KeepShare()
+{
+    const QList<int> Sizes = sizes();
+    const int Total = Sizes.size() == 2 ? Sizes[0] + Sizes[1] : 0;
+    LeftShare = Total > 0 ? double(Sizes[0]) / Total : -1;
+}
+
+void TMainSplitter::SetSizesKeepingShare(int Left, int Right)
+{
+    setSizes({Left, Right});
+    KeepShare();
+}
+
+// A new width is shared between the panes as they shared the old one, so neither pane is
+// squeezed behind a scroll bar while the other has room.
+void TMainSplitter::resizeEvent(QResizeEvent* Event)
+{
+    QSplitter::resizeEvent(Event);
+    if (LeftShare < 0 || count() != 2)
+        return;
+    const QList<int> Sizes = sizes();
+    const int Total = Sizes[0] + Sizes[1];
+    const int Left = int(Total * LeftShare + 0.5);
+    if (Total > 0 && Left != Sizes[0])
+        setSizes({Left, Total - Left});
 }
 
 TCaptionTexts CaptionForLocation(QString Location)
@@ -346,7 +374,7 @@ void TMainForm::FirstShow()
     const TProgramSetup* Setup = ProgramSetup();
     const int Stored = Setup ? Setup->ReadIntegerDef(QStringLiteral("LeftPanelWidth"), -1) : -1;
     const int LeftWidth = Stored >= 0 && Stored < ClientWidth ? Stored : (ClientWidth - SplitterWidth) / 2;
-    Splitter->setSizes({LeftWidth, std::max(0, ClientWidth - SplitterWidth - LeftWidth)});
+    Splitter->SetSizesKeepingShare(LeftWidth, std::max(0, ClientWidth - SplitterWidth - LeftWidth));
 
     CreatePaneFrames();
     ApplyColorScheme(ColorSchemeIndex);
@@ -509,7 +537,7 @@ void TMainForm::ResizeHandler()
     if (!SplitView) {
         const int ClientWidth = Docked.width() - Frame.width();
         const int Half = (ClientWidth - SplitterWidth) / 2;
-        Splitter->setSizes({Half, ClientWidth - SplitterWidth - Half});
+        Splitter->SetSizesKeepingShare(Half, ClientWidth - SplitterWidth - Half);
     }
 }
 

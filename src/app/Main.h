@@ -34,9 +34,16 @@ class TMainSplitter : public QSplitter {
 public:
     explicit TMainSplitter(QWidget* Parent);
     std::function<int()> ActivePane;
+    // Sets the pane widths; resizing the window keeps their share of the width.
+    void SetSizesKeepingShare(int Left, int Right);
 
 protected:
     QSplitterHandle* createHandle() override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    void KeepShare();
+    double LeftShare = -1;  // left pane's share of both panes' width; -1 before one is set
 };
 
 // View styles of a pane's list.

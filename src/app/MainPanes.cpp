@@ -69,7 +69,21 @@ void TMainForm::CreatePaneFrames()
     BindPanel("MaskDeselectItem", [](TDirectoryFrame& Frame) { Frame.MaskSelect(-1); });
     BindPanel("MaskInvertItem", [](TDirectoryFrame& Frame) { Frame.MaskSelect(0); });
     BindPanel("QuickFileSearchItem", [](TDirectoryFrame& Frame) { Frame.QuickSearch(); });
-    BindPanel("DirectorySizeAction", [](TDirectoryFrame& Frame) { Frame.CountDirectorySizes(true); });
+    // A mode of both panels: while it is on, every folder a panel opens in details view
+    // has its folder sizes counted; switching it on counts the active panel's at once.
+    A.Bind("DirectorySizeAction", [this] {
+        const bool On = MainActions->Get("DirectorySizeAction").isChecked();
+        for (TDirectoryFrame* Panel : {LeftPanel, RightPanel})
+            if (Panel)
+                Panel->CountDirectoryContents = On;
+        TDirectoryFrame* Active = CurrentFrame;
+        if (!On || !Active || Active->DriveListShown() || Active->InContainer() ||
+            Active->FileListView->ViewStyle() != TListViewStyle::Report)
+            return;
+        Active->CountDirectorySizes(false);
+        if (Active->FileListView->Model().SortBy() == lcSize)
+            Active->FileListView->Model().Sort();
+    });
     BindPanel("ChangeDriveAction", [](TDirectoryFrame& Frame) { Frame.ShowDriveList(true); });
     BindPanel("SortFilterAction", [this](TDirectoryFrame& Frame) {
         const QAction& Action = MainActions->Get("SortFilterAction");
@@ -133,7 +147,8 @@ void TMainForm::RecreateFileViews()
         const QByteArray Widths = List.ColumnWidthsBlock();
         if (List.Model().Columns().size() != Columns.size() + 1) {
             List.SetListColumns(Columns);
-            List.SetColumnWidthsBlock(Widths);
+            if (!List.NameFillsTheRest())
+                List.SetColumnWidthsBlock(Widths);
         }
         Panel->SetCheckBoxes(CheckBoxes);
         List.Model().OnlyShowFilterMatch = OnlyMatches;

@@ -92,8 +92,9 @@ std::unique_ptr<TArchiveWrapper> CreateContainer(const TContainerLocation& Locat
     switch (Location.Kind) {
     case TContainerKind::ZIP:
         return std::make_unique<TZIPArchiveWrapper>(Location.ArchivePath, Progress);
-    case TContainerKind::RAR:
     case TContainerKind::FTP:
+        return std::make_unique<TFTPWrapper>(Location.ArchivePath, Progress, PasswordPrompt());
+    case TContainerKind::RAR:
         break;
     case TContainerKind::None:
         throw Exception("Directory not found");
@@ -106,14 +107,7 @@ std::string ShownContainerPrefix(const TContainerLocation& Location)
     if (Location.Kind != TContainerKind::FTP)
         return Location.ArchivePath;
     // "ftp://user:password@host:port" is shown and kept as "ftp://user@host:port".
-    const std::string& Prefix = Location.ArchivePath;
-    const size_t At = Prefix.rfind('@');
-    if (At == std::string::npos || At < 6)
-        return Prefix;
-    const size_t Colon = Prefix.find(':', 6);
-    if (Colon == std::string::npos || Colon > At)
-        return Prefix;
-    return Prefix.substr(0, Colon) + Prefix.substr(At);
+    return ParseFtpPrefix(Location.ArchivePath).Shown;
 }
 
 bool IsSameContainer(const TArchiveWrapper& Container, const TContainerLocation& Location)

@@ -5,6 +5,7 @@
 // in its main), since a registrar inside a static library would not be linked.
 
 #include "containers/ArchiveWrapper.h"
+#include "containers/FTPWrapper.h"
 #include "panels/DirectoryViewUtils.h"
 
 #include <functional>
@@ -15,11 +16,8 @@ namespace tavrolin {
 
 class TFileListModel;
 
-// Asked for the password of User at Host; false when the user cancelled. The bench
-// installs one that raises, so nothing waits for an answer.
-using TPasswordPrompt = std::function<bool(const std::string& User, const std::string& Host, std::string& Password)>;
-
-// The prompt the FTP containers use; empty: a location without a password fails.
+// The prompt the FTP containers use (TPasswordPrompt, FTPWrapper.h); empty: a location
+// without a password fails. The bench installs one that raises, so nothing waits.
 void SetPasswordPrompt(TPasswordPrompt Prompt);
 const TPasswordPrompt& PasswordPrompt();
 

@@ -225,6 +225,7 @@ void TDirectoryFrame::LoadFolder(const std::string& Folder)
     if (ShowingDrives) {
         ShowingDrives = false;
         FileListView->Model().SetDriveListCaptions(false);
+        FileListView->UseDriveListWidths(false);
     }
     std::string Error;
     try {
@@ -281,6 +282,7 @@ bool TDirectoryFrame::ContainerOpened(const TContainerLocation& Location, const 
     ContainerPlace = Location;
     ShowingDrives = false;
     FileListView->Model().SetDriveListCaptions(false);
+    FileListView->UseDriveListWidths(false);
     if (!OldDirectory.empty())
         PreviousDirectory = OldDirectory;
     bool Found = false;
@@ -299,6 +301,8 @@ void TDirectoryFrame::FinishLocationChange(const std::string& Location, const st
     Found = Row >= 0;
     if (Row < 0)
         Row = Model.Count() >= 2 && Model.Entry(0)->Kind == ekParent ? 1 : 0;
+    // A long folder opens at its top, ".." in sight, unless the focused row lies further down.
+    FileListView->ActiveView()->scrollToTop();
     FileListView->FocusRow(Row, true);
     UpdateViewer();
     PushHistory(PathHistory, RemoveTrailingDelimiter(Location));
@@ -359,6 +363,7 @@ void TDirectoryFrame::ShowDriveList(bool SyncOther)
         Model.SetTypeOverride(Entry, QStringLiteral("Folder"));
     }
     Model.EndUpdate();
+    FileListView->UseDriveListWidths(true);
     ShowingDrives = true;
     const int Row = FocusRoot.empty() ? 0 : std::max(0, Model.RowByName(FocusRoot, false));
     FileListView->FocusRow(Row, true);
@@ -536,6 +541,14 @@ void TDirectoryFrame::OpenPathBoxText()
 
 void TDirectoryFrame::SetActiveLook(bool Active)
 {
+    FileListView->SetActiveLook(Active);
+    // The active pane's path box is highlighted.
+    QPalette PathColours = palette();
+    if (Active) {
+        PathColours.setColor(QPalette::Base, PathColours.color(QPalette::Active, QPalette::Highlight));
+        PathColours.setColor(QPalette::Text, PathColours.color(QPalette::Active, QPalette::HighlightedText));
+    }
+    DirectoryEdit->setPalette(PathColours);
     const QColor Base = FileListView->ReportView()->palette().color(QPalette::Base);
     if (!Active) {
         FileListView->SetSortByColor(Base);

@@ -11,6 +11,7 @@
 #include "panels/OverwritePolicy.h"
 #include "panels/ViewerLink.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -139,6 +140,21 @@ public:
     // Moves the focus by Step rows (clamped; Wrap goes round to the first row instead),
     // making that row the only selected one; the viewer follows through UpdateViewer.
     void FocusStep(int Step, bool Wrap);
+    // Detaches the viewer (which closes any file it holds) for its lifetime and attaches
+    // it again afterwards, so no shown file is held open while it is moved, deleted or
+    // renamed.
+    class TViewerPause {
+    public:
+        explicit TViewerPause(TDirectoryFrame& Panel);
+        ~TViewerPause();
+        TViewerPause(const TViewerPause&) = delete;
+        TViewerPause& operator=(const TViewerPause&) = delete;
+
+    private:
+        TDirectoryFrame& Panel;
+        TViewerLink* Paused;
+        QPointer<QObject> Alive;
+    };
     // ---- end of viewer link ----
 
     // ---- File operations (DirectoryViewOperations.cpp) ----

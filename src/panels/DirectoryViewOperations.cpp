@@ -260,6 +260,7 @@ void TDirectoryFrame::MoveItems(const std::string& Destination, bool ItemsCarryF
     const TTransferStart Start(*this, caMoveOut, "Move", Destination, ItemsCarryFullPaths);
     if (!Start.Ready)
         return;
+    const TViewerPause ViewerPaused(*this);
     const std::vector<TPanelItem>& Items = Start.Items;
 
     TDialogQuestions Questions;
@@ -291,6 +292,7 @@ void TDirectoryFrame::DeleteItems(bool Recycle)
         return;
     if (InContainer() && (!Archive || !Archive->Can(caDelete)))
         return;
+    const TViewerPause ViewerPaused(*this);
     const TCursorPlace Cursor(*FileListView);
     TTemporaryMark Mark(*this);
     const std::vector<TPanelItem> Items = MarkedItems();
@@ -400,6 +402,7 @@ void TDirectoryFrame::FileListViewEdited(TFileEntry* Entry, const QString& NewNa
 {
     if (!Entry || NewName.isEmpty())
         return;
+    const TViewerPause ViewerPaused(*this);
     // The question below lets events run: hold the name, not the row, and keep the
     // watcher from changing the list meanwhile.
     const std::string OldName = Entry->Name;

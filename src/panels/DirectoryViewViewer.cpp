@@ -71,4 +71,19 @@ void TDirectoryFrame::FocusStep(int Step, bool Wrap)
     UpdateViewer();
 }
 
+TDirectoryFrame::TViewerPause::TViewerPause(TDirectoryFrame& Owner) : Panel(Owner), Paused(Owner.AttachedViewer)
+{
+    if (!Paused)
+        return;
+    Alive = Paused->LinkObject();
+    Paused->ResetView();
+    Panel.AttachViewer(nullptr);
+}
+
+TDirectoryFrame::TViewerPause::~TViewerPause()
+{
+    if (Paused && Alive && !Panel.AttachedViewer)
+        Panel.AttachViewer(Paused);
+}
+
 }  // namespace tavrolin

@@ -6,6 +6,7 @@
 #include "ui/Settings.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QListView>
 #include <QPainter>
@@ -24,7 +25,7 @@ namespace {
 constexpr int QuietPeriodMilliseconds = 1000;
 constexpr int MaxStoredColumns = 6;
 
-int DefaultWidth(TFileListColumn Column)
+int DesignedWidth(TFileListColumn Column)
 {
     switch (Column) {
     case lcName:
@@ -42,6 +43,13 @@ int DefaultWidth(TFileListColumn Column)
         break;
     }
     return 100;
+}
+
+// Colour Part of the way from Base to Full.
+QColor Blend(const QColor& Full, const QColor& Base, double Part)
+{
+    return QColor(int(Base.red() + (Full.red() - Base.red()) * Part), int(Base.green() + (Full.green() - Base.green()) * Part),
+                  int(Base.blue() + (Full.blue() - Base.blue()) * Part));
 }
 
 double ScreenDpi(const QWidget* Widget)
@@ -70,14 +78,33 @@ public:
         Owner->CaptionEditEnded();
     }
 
+    // The cursor row is the bright one, in the active list only; the inactive list draws
+    // its cursor dimmed, and marked rows (the selection) are drawn between the two, so
+    // the cursor is never mistaken for a mark.
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
     {
         const TFileListModel& Model = Owner->Model();
-        if (Owner->ViewStyle() == TListViewStyle::Report && Owner->SortByColor().isValid() && Index.column() >= 0 &&
-            size_t(Index.column()) < Model.Columns().size() &&
-            Model.Columns()[size_t(Index.column())] == Model.SortBy() && !(Option.state & QStyle::State_Selected))
+        const bool Cursor = Index.row() == Owner->FocusedIndex();
+        const bool Marked = Option.state & QStyle::State_Selected;
+        QStyleOptionViewItem Look(Option);
+        Look.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        if (Cursor || Marked) {
+            const QColor Bright = Option.palette.color(QPalette::Active, QPalette::Highlight);
+            const QColor Base = Option.palette.color(QPalette::Active, QPalette::Base);
+            const double Strength = Cursor && Owner->ActiveLook() ? 1.0 : Cursor ? 0.35 : 0.6;
+            Painter->fillRect(Option.rect, Blend(Bright, Base, Strength));
+            if (Cursor && !Owner->ActiveLook()) {
+                Painter->setPen(Bright);
+                Painter->drawLine(Option.rect.topLeft(), Option.rect.topRight());
+                Painter->drawLine(Option.rect.bottomLeft(), Option.rect.bottomRight());
+            }
+            if (Cursor && Owner->ActiveLook())
+                Look.palette.setColor(QPalette::Text, Option.palette.color(QPalette::Active, QPalette::HighlightedText));
+        } else if (Owner->ViewStyle() == TListViewStyle::Report && Owner->SortByColor().isValid() && Index.column() >= 0 &&
+                   size_t(Index.column()) < Model.Columns().size() && Model.Columns()[size_t(Index.column())] == Model.SortBy()) {
             Painter->fillRect(Option.rect, Owner->SortByColor());
-        QStyledItemDelegate::paint(Painter, Option, Index);
+        }
+        QStyledItemDelegate::paint(Painter, Look, Index);
     }
 
 private:
@@ -121,9 +148,14 @@ TFileListView::TFileListView(QWidget* Parent)
     Icons->setLayoutMode(QListView::Batched);
     Stack->setContentsMargins(0, 0, 0, 0);
     SetListColumns({lcSize, lcType, lcModified});
-    const double Scale = ScreenDpi(this) / 96.0;
     for (int Section = 0; Section < ListModel->columnCount(); ++Section)
-        Report->setColumnWidth(Section, int(DefaultWidth(ListModel->Columns()[size_t(Section)]) * Scale));
+        SetWidth(Section, DefaultWidth(ListModel->Columns()[size_t(Section)]));
+    Report->viewport()->installEventFilter(this);
+    connect(Report->header(), &QHeaderView::sectionResized, this, [this](int Section) {
+        // The user dragged the Name column: from now on it keeps its width.
+        if (!SettingWidths && Section == 0)
+            NameFillsRest = false;
+    });
     Stack->setCurrentWidget(Report);
     setFocusProxy(Report);
 
@@ -369,13 +401,87 @@ void TFileListView::SetListColumns(const std::vector<TFileListColumn>& Columns)
     for (int Section = 0; Section < ListModel->columnCount(); ++Section)
         Widths.push_back(Report->columnWidth(Section));
     ListModel->SetListColumns(Columns);
-    const double Scale = ScreenDpi(this) / 96.0;
     for (int Section = 0; Section < ListModel->columnCount(); ++Section) {
         // A column keeps the width of the column that stood at its place before.
         const int Width = size_t(Section) < Widths.size() ? Widths[size_t(Section)]
-                                                          : int(DefaultWidth(ListModel->Columns()[size_t(Section)]) * Scale);
-        Report->setColumnWidth(Section, Width);
+                                                          : DefaultWidth(ListModel->Columns()[size_t(Section)]);
+        SetWidth(Section, Width);
     }
+    FitNameColumn();
+}
+
+int TFileListView::DefaultWidth(TFileListColumn Column) const
+{
+    const int Designed = int(DesignedWidth(Column) * ScreenDpi(this) / 96.0);
+    // Room for the longest usual text in the font at hand, with the cell's margins.
+    const QFontMetrics Metrics(Report->font());
+    const int Margins = 2 * Report->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Report) + 12;
+    switch (Column) {
+    case lcSize:
+        return std::max(Designed, Metrics.horizontalAdvance(QStringLiteral("999,999 KB")) + Margins);
+    case lcModified:
+        return std::max(Designed, Metrics.horizontalAdvance(QStringLiteral("28 Sep 2026 22:22:22")) + Margins);
+    case lcAttributes:
+        return std::max(Designed, Metrics.horizontalAdvance(QStringLiteral("Attributes")) + Margins);
+    default:
+        return Designed;
+    }
+}
+
+void TFileListView::SetWidth(int Section, int Width)
+{
+    SettingWidths = true;
+    Report->setColumnWidth(Section, Width);
+    SettingWidths = false;
+}
+
+// Without widths of the user's own, Name takes the room the other columns leave, and no
+// less than its designed width.
+void TFileListView::FitNameColumn()
+{
+    if (!NameFillsRest || ListModel->columnCount() == 0)
+        return;
+    int Others = 0;
+    for (int Section = 1; Section < ListModel->columnCount(); ++Section)
+        Others += Report->columnWidth(Section);
+    SetWidth(0, std::max(DefaultWidth(lcName), Report->viewport()->width() - Others));
+}
+
+void TFileListView::UseDriveListWidths(bool On)
+{
+    if (On == DriveListWidths)
+        return;
+    DriveListWidths = On;
+    if (On) {
+        FolderWidths = ColumnWidthsBlock();
+        FolderNameFillsRest = NameFillsRest;
+        NameFillsRest = true;
+        // The drive list's texts are few and short: each column as wide as its texts.
+        SettingWidths = true;
+        for (int Section = 1; Section < ListModel->columnCount(); ++Section)
+            Report->resizeColumnToContents(Section);
+        SettingWidths = false;
+    } else {
+        SetColumnWidthsBlock(FolderWidths);
+        NameFillsRest = FolderNameFillsRest;
+    }
+    FitNameColumn();
+}
+
+bool TFileListView::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == Report->viewport() && Event->type() == QEvent::Resize)
+        FitNameColumn();
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TFileListView::SetActiveLook(bool Active)
+{
+    if (Active == Activated)
+        return;
+    Activated = Active;
+    Report->viewport()->update();
+    Icons->viewport()->update();
 }
 
 void TFileListView::SetSortByColor(const QColor& Color)
@@ -417,8 +523,10 @@ void TFileListView::SetColumnWidthsBlock(const QByteArray& Block)
     const int Count = std::min<int>(int(Block.size() / 2), std::min(ListModel->columnCount(), MaxStoredColumns));
     for (int Section = 0; Section < Count; ++Section) {
         const int Stored = uint8_t(Block[2 * Section]) | uint8_t(Block[2 * Section + 1]) << 8;
-        Report->setColumnWidth(Section, int(Dpi * Stored / 96.0 + 0.5));
+        SetWidth(Section, int(Dpi * Stored / 96.0 + 0.5));
     }
+    if (Count > 0)
+        NameFillsRest = false;
 }
 
 void TFileListView::SaveColumnWidths(TProgramSetup& Store, const QString& Key) const

@@ -84,6 +84,9 @@ public:
     // Texts are made when painted, so the rows stay as they are (".." included).
     void SetListColumns(const std::vector<TFileListColumn>& Columns);
     void SetSortByColor(const QColor& Color);
+    // The list of the active pane draws its cursor bright, the other list dimmed.
+    void SetActiveLook(bool Active);
+    bool ActiveLook() const { return Activated; }
     QColor SortByColor() const { return SortColor; }
     int ThumbnailSize() const { return ThumbnailPixels; }
     void SetThumbnailSize(int Pixels);
@@ -96,6 +99,11 @@ public:
     void SetColumnWidthsBlock(const QByteArray& Block);
     void SaveColumnWidths(TProgramSetup& Store, const QString& Key) const;
     void LoadColumnWidths(const TProgramSetup& Store, const QString& Key);
+    // True until widths are loaded or the user drags the Name column: Name then takes the
+    // room the other columns leave.
+    bool NameFillsTheRest() const { return NameFillsRest; }
+    // The drive list's columns fit their texts; the folder widths come back after it.
+    void UseDriveListWidths(bool On);
 
 signals:
     // A refresh changed the file behind the focused row.
@@ -109,8 +117,12 @@ signals:
 
 protected:
     bool event(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    int DefaultWidth(TFileListColumn Column) const;
+    void SetWidth(int Section, int Width);
+    void FitNameColumn();
     void HeaderClicked(int Section);
     void StartWatcher(const std::string& Path);
     void StopWatcher();
@@ -131,6 +143,12 @@ private:
     int ThumbnailPixels = 32;
     bool EditingCaption = false;
     bool WatcherSuspended = false;  // around a file operation
+    bool NameFillsRest = true;
+    bool Activated = true;
+    bool SettingWidths = false;     // widths set by the program, not dragged by the user
+    bool DriveListWidths = false;
+    bool FolderNameFillsRest = true;
+    QByteArray FolderWidths;        // kept while the drive list shows
     QHash<QString, QIcon> IconCache;
     bool ShowThumbnails = true;
     bool UseThumbnailers = false;

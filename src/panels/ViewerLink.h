@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QObject;
+
 #include <string>
 
 namespace tavrolin {
@@ -24,6 +26,8 @@ public:
     virtual void FileChangedOnDisk() = 0;
     // The panel attaches (Panel) or detaches (null) the viewer; called by AttachViewer only.
     virtual void SetFollowedPanel(TDirectoryFrame* Panel) = 0;
+    // The object whose destruction ends the viewer (so a holder can tell it is gone).
+    virtual QObject* LinkObject() = 0;
 };
 
 }  // namespace tavrolin

@@ -229,7 +229,19 @@ void TFileViewFrame::ResetView()
     UpdateActions(vkNone);
 }
 
-void TFileViewFrame::ShowFile(const std::string& FileName, const QString& DirectoryInfo, const std::string&)
+void TFileViewFrame::ShowFile(const std::string& FileName, const QString& DirectoryInfo, const std::string& PrefetchName)
+{
+    // Called from the panel's signals: nothing may leave towards the event loop.
+    try {
+        ShowFileUnguarded(FileName, DirectoryInfo, PrefetchName);
+    } catch (const std::exception& Error) {
+        ResetView();
+        InfoLabel->setText(QString::fromUtf8(Error.what()));
+        SetNextPriorEnabled(true);
+    }
+}
+
+void TFileViewFrame::ShowFileUnguarded(const std::string& FileName, const QString& DirectoryInfo, const std::string&)
 {
     if (!DirectoryInfo.isEmpty()) {
         ResetView();
@@ -284,9 +296,13 @@ void TFileViewFrame::FileChangedOnDisk()
         return;
     }
     if (Kind == vkText) {
-        const TFileStatus Status = ReadFileStatus(ShownFile);
-        if (Status.Size < 16384)
-            ShowFile(ShownFile);
+        try {
+            if (ReadFileStatus(ShownFile).Size >= 16384)
+                return;
+        } catch (const std::exception&) {
+            // ShowFile reports what is wrong with the file.
+        }
+        ShowFile(ShownFile);
     }
 }
 
@@ -372,7 +388,7 @@ void TFileViewFrame::ShowText(TTextEncoding Encoding)
     const QString Decoded = DecodeViewerText(Bytes, Encoding, DecodeUTF8Item->isChecked());
     const bool Rich = Decoded.size() < MaxColoredTextLength;
     CreateTextBox(Rich);
-    Text->setPlainText(SplitViewerLines(Decoded).join(u'\n'));
+    Text->setPlainText(JoinViewerLines(Decoded));
     InfoLabel->setText(Encoding == TTextEncoding::teNone ? QString() : QStringLiteral("Unicode"));
     if (Rich)
         Text->StartHighlighter(

@@ -47,6 +47,7 @@ public:
     void ResetView() override;
     void FileChangedOnDisk() override;
     void SetFollowedPanel(TDirectoryFrame* Panel) override;
+    QObject* LinkObject() override { return this; }
 
     // Sets the enabled state, checks and visible tool buttons for a view kind.
     void UpdateActions(TFileViewKind Kind);
@@ -99,6 +100,7 @@ protected:
     void wheelEvent(QWheelEvent* Event) override;
 
 private:
+    void ShowFileUnguarded(const std::string& FileName, const QString& DirectoryInfo, const std::string& PrefetchName);
     void CreateActions();
     QAction* NewAction(const QString& Caption, const QString& Key, bool WindowOnly);
     void ShowText(TTextEncoding Encoding);

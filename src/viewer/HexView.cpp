@@ -92,6 +92,9 @@ void THexView::SetSource(uint64_t Size, THexReader NewReader)
 {
     Reader = std::move(NewReader);
     DataSize = Size;
+    Layout.OffsetDigits = 8;
+    while (Layout.OffsetDigits < 16 && Size > 0 && ((Size - 1) >> (4 * Layout.OffsetDigits)) != 0)
+        ++Layout.OffsetDigits;
     Top = 0;
     UpdateScrollBars();
     viewport()->update();
@@ -186,9 +189,7 @@ void THexView::paintEvent(QPaintEvent* Event)
         const unsigned char* Bytes = LineBuffer.data() + Line * HexBytesPerLine;
         const qreal Y = Line * Layout.LineHeight + Ascent;
         const uint64_t Offset = Start + uint64_t(Line) * HexBytesPerLine;
-        int Digits = 8;
-        while (Digits < 16 && (Offset >> (4 * Digits)) != 0)
-            ++Digits;
+        const int Digits = Layout.OffsetDigits;
         for (int I = 0; I < Digits; ++I) {
             NormalGlyphs.push_back(DigitGlyphs[(Offset >> (4 * (Digits - 1 - I))) & 15]);
             NormalPoints.emplace_back(Left + I * Layout.CharWidth, Y);

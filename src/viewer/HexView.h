@@ -33,11 +33,13 @@ inline bool IsHighlightedByte(int Index) { return Index % 4 == 3; }
 QChar HexCharacter(unsigned char Byte);
 
 // Positions of the columns for a font whose digits are CharWidth pixels wide.
+// Offsets take 8 digits, more for data past 4 GiB.
 struct THexMetrics {
     int CharWidth = 8;
     int LineHeight = 16;
-    int SeparatorX() const { return 8 * CharWidth + 6; }
-    int ByteX(int Index) const { return 8 * CharWidth + 13 + Index * (2 * CharWidth + 4); }
+    int OffsetDigits = 8;
+    int SeparatorX() const { return OffsetDigits * CharWidth + 6; }
+    int ByteX(int Index) const { return OffsetDigits * CharWidth + 13 + Index * (2 * CharWidth + 4); }
     int CharacterX(int Index) const { return ByteX(HexBytesPerLine) + 9 + Index * CharWidth; }
     int Width() const { return CharacterX(HexBytesPerLine) + CharWidth; }
 };

@@ -67,4 +67,15 @@ QStringList SplitViewerLines(const QString& Text)
     return Lines;
 }
 
+QString JoinViewerLines(QString Text)
+{
+    if (Text.contains(u'\r')) {
+        Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        Text.replace(u'\r', u'\n');
+    }
+    if (Text.endsWith(u'\n'))
+        Text.chop(1);
+    return Text;
+}
+
 }  // namespace tavrolin

@@ -23,5 +23,7 @@ QString DecodeViewerText(std::string_view Bytes, TTextEncoding Encoding, bool De
 // is dropped, and a lone carriage return ends a line too. A final line end adds no
 // empty line.
 QStringList SplitViewerLines(const QString& Text);
+// The same lines joined by line feeds, made in place (no list of lines on the way).
+QString JoinViewerLines(QString Text);
 
 }  // namespace tavrolin

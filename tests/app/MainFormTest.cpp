@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -433,4 +434,82 @@ TEST_F(MainFormTest, AStoredFolderThatIsNotUtf8SurvivesTheSession)
     auto Form = Open();
     Form.reset();
     EXPECT_EQ(Store().ReadStringBytesDef("Directory1", ""), Folder);
+}
+
+// "Count directory contents size" is a mode: on, it counts the active panel's folders at
+// once and every folder opened afterwards; off, folders opened show no size.
+TEST_F(MainFormTest, CountDirectoryContentsSizeIsAToggle)
+{
+    Dir.WriteFile("top/first/a.bin", std::string(3000, 'a'));
+    Dir.WriteFile("top/first/deeper/b.bin", std::string(2000, 'b'));
+    Dir.WriteFile("top/second/inner/c.bin", std::string(700, 'c'));
+    Dir.WriteFile("other/third/d.bin", std::string(400, 'd'));
+    Store().WriteString("Directory1", QString::fromStdString((Dir / "top").string() + "/"));
+    auto Form = Open();
+    TDirectoryFrame& Left = *Form->LeftPanel;
+    Left.FileListView->setFocus();
+    Form->SetActiveFrame(&Left);
+    const auto SizeOf = [&Left](const std::string& Name) {
+        const int Row = Left.FileListView->Model().RowByName(Name, false);
+        return Row < 0 ? std::uint64_t(-1) : Left.FileListView->Model().Entry(Row)->Size;
+    };
+    QAction& Toggle = Form->Actions().Get("DirectorySizeAction");
+    ASSERT_TRUE(Toggle.isCheckable());
+    EXPECT_EQ(SizeOf("first"), 0u);
+
+    Toggle.trigger();
+    EXPECT_TRUE(Toggle.isChecked());
+    EXPECT_TRUE(Left.CountDirectoryContents);
+    EXPECT_TRUE(Form->RightPanel->CountDirectoryContents);
+    EXPECT_EQ(SizeOf("first"), 5000u);
+    EXPECT_EQ(SizeOf("second"), 700u);
+    Left.OpenPath((Dir / "other").string() + "/");
+    EXPECT_EQ(SizeOf("third"), 400u);
+
+    Toggle.trigger();
+    EXPECT_FALSE(Toggle.isChecked());
+    EXPECT_FALSE(Left.CountDirectoryContents);
+    Left.OpenPath((Dir / "top").string() + "/");
+    EXPECT_EQ(SizeOf("first"), 0u);
+}
+
+// Without saved widths Name takes what the other columns leave, also after the window
+// grew; both panes keep their share of the width. Saved widths are kept as they are.
+TEST_F(MainFormTest, ColumnLayoutWithoutSavedWidths)
+{
+    Store().WriteInteger("TopLeft", PackPlacement(0, 0));
+    Store().WriteInteger("WidthHeight", PackPlacement(900, 600));
+    auto Form = Open();
+    RunEventLoopFor(50);
+    const auto Check = [](TFileListView& List) {
+        QTreeView& View = *List.ReportView();
+        int Total = 0;
+        for (int Section = 0; Section < List.Model().columnCount(); ++Section)
+            Total += View.columnWidth(Section);
+        EXPECT_TRUE(List.NameFillsTheRest());
+        EXPECT_EQ(Total, View.viewport()->width());
+        // The other columns fit their usual texts.
+        const QFontMetrics Metrics(View.font());
+        EXPECT_GT(View.columnWidth(3), Metrics.horizontalAdvance(QStringLiteral("28 Sep 2026 22:22:22")));
+    };
+    for (const QSize Size : {QSize(1300, 600), QSize(1600, 800), QSize(1400, 700)}) {
+        SCOPED_TRACE(Size.width());
+        Form->resize(Size);
+        RunEventLoopFor(50);
+        EXPECT_LE(std::abs(Form->Panel1->width() - Form->Panel2->width()), 1);
+        Check(*Form->LeftPanel->FileListView);
+        Check(*Form->RightPanel->FileListView);
+    }
+    // A pane the user made narrower keeps its share.
+    Form->Splitter->SetSizesKeepingShare(500, 1400 - 8 - 500);
+    const double Share = double(Form->Panel1->width()) / (Form->Panel1->width() + Form->Panel2->width());
+    Form->resize(1700, 700);
+    RunEventLoopFor(50);
+    EXPECT_NEAR(double(Form->Panel1->width()) / (Form->Panel1->width() + Form->Panel2->width()), Share, 0.01);
+    const int NameWidth = Form->LeftPanel->FileListView->ReportView()->columnWidth(0);
+    Form.reset();
+
+    Form = Open();
+    EXPECT_FALSE(Form->LeftPanel->FileListView->NameFillsTheRest());
+    EXPECT_EQ(Form->LeftPanel->FileListView->ReportView()->columnWidth(0), NameWidth);
 }

@@ -1,0 +1,294 @@
+#include "platform/Sockets.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace tavrolin {
+
+namespace {
+
+constexpr int SliceMs = 50;
+
+using TClock = std::chrono::steady_clock;
+
+[[noreturn]] void RaiseSocketError(const std::string& What, int Error)
+{
+    throw ESocketError(What + ": " + SystemErrorText(Error));
+}
+
+int NewSocket(int Family)
+{
+    const int Handle = ::socket(Family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (Handle < 0)
+        RaiseSocketError("Cannot create a socket", errno);
+    const int On = 1;
+    ::setsockopt(Handle, IPPROTO_TCP, TCP_NODELAY, &On, sizeof On);
+    return Handle;
+}
+
+std::string AddressText(const sockaddr_storage& Address)
+{
+    char Text[INET6_ADDRSTRLEN] = {};
+    if (Address.ss_family == AF_INET6)
+        ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(Address).sin6_addr, Text, sizeof Text);
+    else
+        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(Address).sin_addr, Text, sizeof Text);
+    return Text;
+}
+
+void SetPort(sockaddr_storage& Address, int Port)
+{
+    if (Address.ss_family == AF_INET6)
+        reinterpret_cast<sockaddr_in6&>(Address).sin6_port = htons(std::uint16_t(Port));
+    else
+        reinterpret_cast<sockaddr_in&>(Address).sin_port = htons(std::uint16_t(Port));
+}
+
+int PortOf(const sockaddr_storage& Address)
+{
+    return Address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6&>(Address).sin6_port)
+                                         : ntohs(reinterpret_cast<const sockaddr_in&>(Address).sin_port);
+}
+
+bool SameHost(const sockaddr_storage& A, const sockaddr_storage& B)
+{
+    if (A.ss_family != B.ss_family)
+        return false;
+    if (A.ss_family == AF_INET6)
+        return std::memcmp(&reinterpret_cast<const sockaddr_in6&>(A).sin6_addr,
+                           &reinterpret_cast<const sockaddr_in6&>(B).sin6_addr, sizeof(in6_addr)) == 0;
+    return reinterpret_cast<const sockaddr_in&>(A).sin_addr.s_addr ==
+           reinterpret_cast<const sockaddr_in&>(B).sin_addr.s_addr;
+}
+
+sockaddr_storage PeerOf(int Handle)
+{
+    sockaddr_storage Address{};
+    socklen_t Length = sizeof Address;
+    if (::getpeername(Handle, reinterpret_cast<sockaddr*>(&Address), &Length) != 0)
+        RaiseSocketError("Not connected", errno);
+    return Address;
+}
+
+sockaddr_storage LocalOf(int Handle)
+{
+    sockaddr_storage Address{};
+    socklen_t Length = sizeof Address;
+    if (::getsockname(Handle, reinterpret_cast<sockaddr*>(&Address), &Length) != 0)
+        RaiseSocketError("Socket has no address", errno);
+    return Address;
+}
+
+// Polls one descriptor in slices, calling Hook between them; false on time-out.
+bool PollFor(int Handle, short Events, int TimeoutMs, const TSocketWaitHook& Hook)
+{
+    const auto Deadline = TClock::now() + std::chrono::milliseconds(TimeoutMs);
+    for (;;) {
+        pollfd Entry{Handle, Events, 0};
+        const int Ready = ::poll(&Entry, 1, SliceMs);
+        if (Ready > 0)
+            return true;
+        if (Ready < 0 && errno != EINTR)
+            RaiseSocketError("Waiting on the connection failed", errno);
+        if (Hook)
+            Hook();
+        if (TClock::now() >= Deadline)
+            return false;
+    }
+}
+
+int ConnectAddress(const sockaddr* Address, socklen_t Length, int TimeoutMs, const TSocketWaitHook& Hook, int& Error)
+{
+    const int Handle = NewSocket(Address->sa_family);
+    if (::connect(Handle, Address, Length) == 0)
+        return Handle;
+    Error = errno;
+    if (Error == EINPROGRESS) {
+        try {
+            if (!PollFor(Handle, POLLOUT, TimeoutMs, Hook)) {
+                Error = ETIMEDOUT;
+            } else {
+                socklen_t Size = sizeof Error;
+                ::getsockopt(Handle, SOL_SOCKET, SO_ERROR, &Error, &Size);
+                if (Error == 0)
+                    return Handle;
+            }
+        } catch (...) {
+            ::close(Handle);
+            throw;
+        }
+    }
+    ::close(Handle);
+    return -1;
+}
+
+}  // namespace
+
+TSocket::~TSocket()
+{
+    Close();
+}
+
+TSocket::TSocket(TSocket&& Other) noexcept : Handle(Other.Handle)
+{
+    Other.Handle = -1;
+}
+
+TSocket& TSocket::operator=(TSocket&& Other) noexcept
+{
+    if (this != &Other) {
+        Close();
+        Handle = Other.Handle;
+        Other.Handle = -1;
+    }
+    return *this;
+}
+
+void TSocket::Close()
+{
+    if (Handle >= 0)
+        ::close(Handle);
+    Handle = -1;
+}
+
+TSocket TSocket::Connect(const std::string& Host, int Port, int TimeoutMs, const TSocketWaitHook& Hook)
+{
+    addrinfo Hints{};
+    Hints.ai_family = AF_UNSPEC;
+    Hints.ai_socktype = SOCK_STREAM;
+    addrinfo* Found = nullptr;
+    const std::string Service = std::to_string(Port);
+    const int Resolved = ::getaddrinfo(Host.c_str(), Service.c_str(), &Hints, &Found);
+    if (Resolved != 0)
+        throw ESocketError("Cannot find host \"" + Host + "\": " + ::gai_strerror(Resolved));
+    int Error = EHOSTUNREACH;
+    int Handle = -1;
+    try {
+        for (addrinfo* Item = Found; Item && Handle < 0; Item = Item->ai_next)
+            Handle = ConnectAddress(Item->ai_addr, Item->ai_addrlen, TimeoutMs, Hook, Error);
+    } catch (...) {
+        ::freeaddrinfo(Found);
+        throw;
+    }
+    ::freeaddrinfo(Found);
+    if (Handle < 0)
+        RaiseSocketError("Cannot connect to " + Host + ":" + Service, Error);
+    return TSocket(Handle);
+}
+
+TSocket TSocket::ConnectToPeer(int Port, int TimeoutMs, const TSocketWaitHook& Hook) const
+{
+    sockaddr_storage Address = PeerOf(Handle);
+    SetPort(Address, Port);
+    int Error = 0;
+    const int Data = ConnectAddress(reinterpret_cast<const sockaddr*>(&Address),
+                                    Address.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in),
+                                    TimeoutMs, Hook, Error);
+    if (Data < 0)
+        RaiseSocketError("Cannot open the data connection to " + AddressText(Address) + ":" + std::to_string(Port),
+                         Error);
+    return TSocket(Data);
+}
+
+TSocket TSocket::ListenBeside() const
+{
+    sockaddr_storage Address = LocalOf(Handle);
+    SetPort(Address, 0);
+    TSocket Listener(NewSocket(Address.ss_family));
+    if (::bind(Listener.Handle, reinterpret_cast<const sockaddr*>(&Address),
+               Address.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in)) != 0 ||
+        ::listen(Listener.Handle, 1) != 0)
+        RaiseSocketError("Cannot listen for the data connection", errno);
+    return Listener;
+}
+
+TSocket TSocket::Accept(const TSocket& Control, int TimeoutMs, const TSocketWaitHook& Hook)
+{
+    const sockaddr_storage Expected = PeerOf(Control.Handle);
+    const auto Deadline = TClock::now() + std::chrono::milliseconds(TimeoutMs);
+    for (;;) {
+        const int Left = int(std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now()).count());
+        if (Left <= 0 || !PollFor(Handle, POLLIN, Left, Hook))
+            throw ESocketError("The server did not open the data connection");
+        sockaddr_storage Peer{};
+        socklen_t Length = sizeof Peer;
+        const int Data = ::accept4(Handle, reinterpret_cast<sockaddr*>(&Peer), &Length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (Data < 0)
+            continue;
+        // A data connection from anywhere but the server is refused.
+        if (!SameHost(Peer, Expected)) {
+            ::close(Data);
+            continue;
+        }
+        return TSocket(Data);
+    }
+}
+
+void TSocket::WaitFor(short Events, int TimeoutMs, const TSocketWaitHook& Hook, const char* What)
+{
+    if (!PollFor(Handle, Events, TimeoutMs, Hook))
+        throw ESocketError(std::string(What) + " timed out");
+}
+
+std::size_t TSocket::Receive(void* Buffer, std::size_t Size, int TimeoutMs, const TSocketWaitHook& Hook)
+{
+    if (Handle < 0)
+        throw ESocketError("Not connected");
+    for (;;) {
+        const ssize_t Got = ::recv(Handle, Buffer, Size, 0);
+        if (Got >= 0)
+            return std::size_t(Got);
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            RaiseSocketError("Reading from the connection failed", errno);
+        WaitFor(POLLIN, TimeoutMs, Hook, "Reading from the connection");
+    }
+}
+
+void TSocket::SendAll(const void* Bytes, std::size_t Count, int TimeoutMs, const TSocketWaitHook& Hook)
+{
+    if (Handle < 0)
+        throw ESocketError("Not connected");
+    const char* Next = static_cast<const char*>(Bytes);
+    while (Count > 0) {
+        const ssize_t Sent = ::send(Handle, Next, Count, MSG_NOSIGNAL);
+        if (Sent >= 0) {
+            Next += Sent;
+            Count -= std::size_t(Sent);
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            RaiseSocketError("Writing to the connection failed", errno);
+        WaitFor(POLLOUT, TimeoutMs, Hook, "Writing to the connection");
+    }
+}
+
+bool TSocket::IsIPv6() const
+{
+    return LocalOf(Handle).ss_family == AF_INET6;
+}
+
+std::string TSocket::LocalAddressText() const
+{
+    return AddressText(LocalOf(Handle));
+}
+
+int TSocket::LocalPort() const
+{
+    return PortOf(LocalOf(Handle));
+}
+
+}  // namespace tavrolin
