@@ -514,6 +514,13 @@ void TDirectoryFrame::OpenItemFromContainer(const std::string& Caption)
 {
     if (!Archive)
         return;
+    ShellOpen(ExtractContainerItem(Caption));
+}
+
+std::string TDirectoryFrame::ExtractContainerItem(const std::string& Caption)
+{
+    if (!Archive)
+        throw Exception("No container is open");
     std::string File;
     {
         TProgressForm Form(ApplicationMainForm());
@@ -526,7 +533,7 @@ void TDirectoryFrame::OpenItemFromContainer(const std::string& Caption)
         File = ExtractContainerRow(*Archive, WithTrailingSlash(Container().InsidePath) + Caption, TempFolder(),
                                    LastExtractedFile, KeepAlive);
     }
-    ShellOpen(File);
+    return File;
 }
 
 }  // namespace tavrolin
