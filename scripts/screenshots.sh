@@ -14,12 +14,13 @@
 #      wait_window "<caption>", takes the picture with capture <name>, and ends with
 #      stop_program. Each shot starts from a new settings folder, so shots never depend
 #      on each other.
-#   2. Add <name> to SHOTS.
-#   3. If the window needs files, add them to make_fixture (keep it small).
+#      The script finds the function by its name; nothing else needs to change.
+#   2. If the window needs files, add them to make_fixture (keep it small).
 # Then run the script and LOOK at both sizes of the picture.
 set -eu
 
-SHOTS="main copy_question overwrite_question progress evaluator plot find_duplicates rename_preview sync_log viewer_source viewer_hex split_view"
+# Every shot_<name> function of this file, in the order they stand.
+SHOTS=$(sed -n 's/^shot_\([a-z0-9_]*\)() {$/\1/p' "$0" | tr '\n' ' ')
 SIZES="1600x1000 1024x768"
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -245,6 +246,17 @@ shot_find_duplicates() {
     settle 1
     capture find_duplicates
     key Escape
+    stop_program
+}
+
+# Help, About...: the About window.
+shot_about() {
+    start_program
+    key alt+h
+    key Up
+    key Return
+    wait_window '^About$' >/dev/null
+    capture about
     stop_program
 }
 

@@ -5,6 +5,7 @@
 
 #include "panels/DirectoryView.h"
 #include "platform/DirectoryListing.h"
+#include "ui/EventUtils.h"
 #include "ui/MessageDialog.h"
 #include "ui/Settings.h"
 
@@ -167,27 +168,27 @@ QString TMainForm::ActiveLocationText() const
     return QString::fromStdString(CurrentFrame->CurrentPath());
 }
 
-QString TMainForm::PaneDirectory(int Pane) const
+std::string TMainForm::PaneDirectory(int Pane) const
 {
     const TDirectoryFrame* Panel = Pane == 1 ? LeftPanel : RightPanel;
     if (!Panel)
         return {};
     // A container location is kept by the folder that holds it.
     if (Panel->InContainer())
-        return QString::fromStdString(ExtractFileDir(Panel->Container().ArchivePath));
+        return ExtractFileDir(Panel->Container().ArchivePath);
     if (Panel->DriveListShown())
         return {};
-    return QString::fromStdString(Panel->Directory());
+    return Panel->Directory();
 }
 
-void TMainForm::OpenPaneDirectory(int Pane, const QString& Directory)
+void TMainForm::OpenPaneDirectory(int Pane, const std::string& Directory)
 {
     TDirectoryFrame* Panel = Pane == 1 ? LeftPanel : RightPanel;
     if (!Panel)
         return;
     try {
-        if (IsDirectoryPath(Directory.toStdString())) {
-            Panel->OpenPath(Directory.toStdString());
+        if (IsDirectoryPath(Directory)) {
+            Panel->OpenPath(Directory);
             return;
         }
     } catch (const Exception&) {
@@ -209,8 +210,19 @@ bool TMainForm::OpenPathArgument(const QString& Path)
         }
         if (!RightPanel->OpenPath(ExtractFileDir(Location), ExtractFileName(Location)))
             return false;
+        // The right panel is the active one now, also before its focus event arrives.
+        SetActiveFrame(RightPanel);
         if (QAction* View = MainActions->Find("ViewFileAction"))
             View->trigger();
+        if (TViewerLink* Viewer = RightPanel->Viewer())
+            if (auto* Shown = qobject_cast<QWidget*>(Viewer->LinkObject()); Shown && Shown->window() != this) {
+                QWidget* Window = Shown->window();
+                Window->showMaximized();
+                RunWhenIdle(Window, [Window] {
+                    Window->raise();
+                    Window->activateWindow();
+                });
+            }
         return true;
     } catch (const std::exception&) {
         return false;
@@ -241,7 +253,7 @@ void TMainForm::SavePaneSettings(int Pane)
         ProgramSetup()->WriteString(QStringLiteral("Directory%1").arg(Pane), SplitViewDirectory);
     if (!Panel || !ProgramSetup())
         return;
-    ProgramSetup()->WriteString(QStringLiteral("Directory%1").arg(Pane), PaneDirectory(Pane));
+    ProgramSetup()->WriteStringBytes(QStringLiteral("Directory%1").arg(Pane), PaneDirectory(Pane));
     Panel->WritePaneSettings(Pane);
 }
 
