@@ -1,7 +1,9 @@
 #!/bin/sh
 # The expression language against muparser, in one run: fresh parse plus evaluation of
-# a 40-character text, re-evaluation of one formula for a new x, and a 1000-column plot.
-# Targets: fresh at most 0.25 of muparser's time, re-evaluation at most 1 microsecond,
+# a 40-character text, re-evaluation of one formula for a new x (from its kept parsed
+# form) beside muparser and beside the formula's functions alone in extended precision,
+# and a 1000-column plot. Medians of 5 repetitions; set BENCH_CPU to pin to a processor.
+# Targets: fresh at most 0.25 of muparser's time, re-evaluation at most 0.2 microseconds,
 # the plot redraw at most 10 ms.
 set -eu
 build=${1:-build}
@@ -9,7 +11,7 @@ kernels="$build/bench/tavrolin-kernels"
 [ -x "$kernels" ] || { echo "no $kernels" >&2; exit 1; }
 # The last text is an error on purpose, so the command exits 1.
 "$build/bench/tavrolin-bench" eval "2+3*4^2" ":f(x)=x^2; f(3)+f(4)" "num.root(x^2-2,x)" "2 * -x" || [ $? -eq 1 ]
-"$kernels" --benchmark_filter='BM_Expr' --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+${BENCH_CPU:+taskset -c "$BENCH_CPU"} "$kernels" --benchmark_filter='BM_Expr' --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_format=json --benchmark_out_format=json --benchmark_out=/dev/stdout 2>/dev/null >"$build/bench-expr.json" || true
 /usr/bin/python3 - "$build/bench-expr.json" <<'PY'
 import json, sys
@@ -22,8 +24,10 @@ def ns(name):
     return b["real_time"] * scale
 fresh, fresh_mu = ns("BM_ExprFresh_Tavrolin"), ns("BM_ExprFresh_muparser")
 again, again_mu = ns("BM_ExprReevaluate_Tavrolin"), ns("BM_ExprReevaluate_muparser")
+floor = ns("BM_ExprReevaluate_MathAlone")
 plot = ns("BM_ExprPlotRedraw1000")
 print(f"fresh 40-char parse+evaluate: {fresh:.0f} ns, muparser {fresh_mu:.0f} ns, ratio {fresh / fresh_mu:.3f} (target <= 0.25)")
-print(f"re-evaluate for a new x:      {again:.0f} ns, muparser {again_mu:.0f} ns (target <= 1000 ns)")
+print(f"re-evaluate for a new x:      {again:.0f} ns, muparser {again_mu:.0f} ns, "
+      f"its functions alone {floor:.0f} ns (target <= 200 ns)")
 print(f"plot redraw, 1000 columns:    {plot / 1e6:.2f} ms (target <= 10 ms)")
 PY

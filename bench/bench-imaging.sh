@@ -1,10 +1,13 @@
 #!/bin/sh
 # Resizing and enhancement filters on a 6000 x 4000 RGB image, side by side in one run:
 # tavrolin-bench resize/filter against Pillow (Lanczos, reduce), libvips (hist_local)
-# and ImageMagick (-enhance, -auto-level -auto-gamma), at 1 and 8 threads; then the
-# parallel job kernels (empty ParallelFor, compute-bound scaling) of tavrolin-kernels.
-# Each figure is the best of several runs. Ours is the operation's own time as
-# tavrolin-bench prints it; Pillow's is timed around the call in Python; libvips and
+# and ImageMagick (-enhance, -auto-level -auto-gamma), at 1 and 8 threads; whole-process
+# Lanczos against a whole Pillow process; then the real Lanczos kernel's speed-up at 2,
+# 4 and 8 threads and the parallel job kernels (empty ParallelFor, compute-bound
+# scaling) of tavrolin-kernels. Each figure is the median of several runs (the machine
+# may be shared: set BENCH_CPUS, such as 0-7, to pin every program to those processors).
+# Ours in-process is the operation's own time as tavrolin-bench prints it (best of
+# --repeat 3 in each run); Pillow's is timed around the call in Python; libvips and
 # ImageMagick run as programs, so their time is the run's minus a plain copy's.
 # Usage: bench/bench-imaging.sh BUILD_DIR
 set -eu
@@ -15,11 +18,13 @@ kernels="$build/bench/tavrolin-kernels"
 fixture=$(mktemp -d "${TMPDIR:-/tmp}/tavrolin-bench-imaging-XXXXXX")
 trap 'rm -rf "$fixture"' EXIT INT TERM
 
-/usr/bin/python3 - "$bench" "$fixture" <<'PY'
-import os, re, shutil, subprocess, sys, time
+pin=""
+[ -n "${BENCH_CPUS:-}" ] && pin="taskset -c $BENCH_CPUS"
+/usr/bin/python3 - "$bench" "$fixture" "$pin" <<'PY'
+import os, re, shutil, statistics, subprocess, sys, time
 from PIL import Image
 
-bench, root = sys.argv[1], sys.argv[2]
+bench, root, pin = sys.argv[1], sys.argv[2], sys.argv[3].split()
 photo = os.path.join(root, "photo.ppm")
 W, H = 6000, 4000
 base = Image.effect_mandelbrot((W // 4, H // 4), (-2.2, -1.3, 1.0, 1.3), 100).resize((W, H), Image.BILINEAR)
@@ -29,32 +34,29 @@ Image.merge("RGB", (base, Image.blend(ramp, noise, 0.5), Image.blend(base, noise
 RUNS = 5
 
 def ours(*args):
-    best = None
+    times = []
     for _ in range(RUNS):
-        out = subprocess.run([bench, *args], check=True, capture_output=True, text=True).stdout
-        ms = float(re.search(r": ([0-9.]+) ms", out).group(1))
-        best = ms if best is None else min(best, ms)
-    return best
+        out = subprocess.run(pin + [bench, *args, "--repeat", "3"], check=True, capture_output=True, text=True).stdout
+        times.append(float(re.search(r": ([0-9.]+) ms", out).group(1)))
+    return statistics.median(times)
 
 def program(command, env=None, runs=3):
-    best = None
+    times = []
     for _ in range(runs):
         start = time.perf_counter()
-        subprocess.run(command, check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        ms = (time.perf_counter() - start) * 1000
-        best = ms if best is None else min(best, ms)
-    return best
+        subprocess.run(pin + command, check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        times.append((time.perf_counter() - start) * 1000)
+    return statistics.median(times)
 
 def pillow(call):
     image = Image.open(photo)
     image.load()
-    best = None
+    times = []
     for _ in range(RUNS):
         start = time.perf_counter()
         call(image)
-        ms = (time.perf_counter() - start) * 1000
-        best = ms if best is None else min(best, ms)
-    return best
+        times.append((time.perf_counter() - start) * 1000)
+    return statistics.median(times)
 
 rows = []
 def report(name, mine, theirs, target, peer):
@@ -71,6 +73,12 @@ report("lanczos to 1500x1000, 1 thread", ours("resize", photo, out, "1500x1000",
        lanczos_pil, 1.2, "Pillow LANCZOS")
 report("lanczos to 1500x1000, 8 threads", ours("resize", photo, out, "1500x1000", "--lanczos", "--threads", "8"),
        lanczos_pil, 0.25, "Pillow LANCZOS")
+# Whole processes: read the PPM, resize, write a PPM.
+pillow_script = ("import sys\nfrom PIL import Image\n"
+                 "Image.open(sys.argv[1]).resize((1500, 1000), Image.LANCZOS).save(sys.argv[2])")
+report("lanczos whole process, 1 thread",
+       program([bench, "resize", photo, out, "1500x1000", "--lanczos", "--threads", "1"], runs=RUNS),
+       program(["/usr/bin/python3", "-c", pillow_script, photo, out], runs=RUNS), 1.2, "Pillow process")
 report("halving to 3000x2000, 1 thread", ours("resize", photo, out, "3000x2000", "--threads", "1"),
        reduce2_pil, 1.5, "Pillow reduce(2)")
 report("area average to 1500x1000, 1 thread", ours("resize", photo, out, "1500x1000", "--threads", "1"),
@@ -125,20 +133,24 @@ print("\n".join(rows))
 PY
 
 if [ -x "$kernels" ]; then
-    echo "parallel jobs (tavrolin-kernels):"
-    "$kernels" --benchmark_filter='BM_Imaging(ParallelForEmpty|ScalingComputeBound)' --benchmark_format=csv 2>/dev/null |
+    echo "parallel jobs (tavrolin-kernels, medians of 5):"
+    $pin "$kernels" --benchmark_filter='BM_Imaging(ParallelForEmpty|ScalingComputeBound|LanczosDown)' \
+        --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
     /usr/bin/python3 -c '
 import csv, sys
 rows = {r["name"]: r for r in csv.DictReader(l for l in sys.stdin if l.startswith(("name", "\"BM_")))}
 def time_of(name):
-    r = rows[name]
+    r = rows[name + "_median"]
     scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[r["time_unit"]]
     return float(r["real_time"]) * scale
 for n in (1, 2, 4, 8):
     print("  empty ParallelFor over 1000 rows, %d threads  %7.2f us  (target <= 20)" % (n, time_of("BM_ImagingParallelForEmpty/%d" % n)))
-one = time_of("BM_ImagingScalingComputeBound/1/real_time")
-for n in (2, 4, 8):
-    speed = one / time_of("BM_ImagingScalingComputeBound/%d/real_time" % n)
-    print("  compute-bound speed-up at %d threads       %5.2f x  (target >= %.1f)" % (n, speed, 0.7 * n))
+for kernel, label in (("BM_ImagingLanczosDown", "lanczos 6000x4000 to 1500x1000"), ("BM_ImagingScalingComputeBound", "compute-bound rows")):
+    one = time_of(kernel + "/1/real_time")
+    print("  %s, 1 thread %36.1f ms" % (label, one / 1e3))
+    for n in (2, 4, 8):
+        speed = one / time_of(kernel + "/%d/real_time" % n)
+        verdict = "ok" if speed >= 0.7 * n else "UNDER"
+        print("  %s speed-up at %d threads  %5.2f x  (target >= %.1f) %s" % (label, n, speed, 0.7 * n, verdict))
 '
 fi

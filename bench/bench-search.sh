@@ -95,33 +95,38 @@ def text(root):
             at = rng.randrange(len(body)); body = body[:at] + b"NeedleInTheHaystack" + body[at:]
         open(os.path.join(folder(root, i), "t%05d.txt" % i), "wb").write(body)
 def pictures(root):
-    from PIL import Image, ImageFilter
     from multiprocessing import Pool
-    global_root = root
     with Pool(6) as pool:
-        pool.map(make_picture, [(global_root, i) for i in range(images)])
+        pool.map(make_pair, [(root, pair) for pair in range(images // 2)])
 tree("dupes", dupes)
 tree("lastbyte", lastbyte)
 tree("text", text)
-def make_picture(args):
+def make_pair(args):
+    # A photo-like picture (coarse colour areas with fine grain, so it compresses like a
+    # camera file) saved twice: quality 90, and recompressed at quality 60 after a
+    # resize to 95 % and back.
     from PIL import Image
-    root, i = args
-    r = random.Random(i // 2)   # pairs share a picture, the second one recompressed
+    root, pair = args
+    r = random.Random(pair)
     small = Image.new("RGB", (8, 6))
     small.putdata([(r.randrange(256), r.randrange(256), r.randrange(256)) for _ in range(48)])
     big = small.resize((4000, 3000), Image.BICUBIC)
-    big.save(os.path.join(root, "p%04d.jpg" % i), quality=90 - 20 * (i % 2))
+    grain = Image.effect_noise((4000, 3000), 24).convert("RGB")
+    big = Image.blend(big, grain, 0.15)
+    big.save(os.path.join(root, "p%04d.jpg" % (2 * pair)), quality=90)
+    big.resize((3800, 2850), Image.BILINEAR).resize((4000, 3000), Image.BILINEAR).save(
+        os.path.join(root, "p%04d.jpg" % (2 * pair + 1)), quality=60)
 if __name__ == "__main__":
     tree("images", pictures)
 PY
 
 warm "$work/dupes"
-side dupes jdupes "jdupes -r -q '$work/dupes'" "'$bench' dupes '$work/dupes' --by content"
+side dupes jdupes "jdupes -r -q '$work/dupes' 2>/dev/null" "'$bench' dupes '$work/dupes' --by content"
 diff <("$bench" dupes "$work/dupes" --by content | normalise_groups) \
      <(jdupes -r -q "$work/dupes" | normalise_groups) > /dev/null || { echo "dupes: groups differ from jdupes" >&2; exit 1; }
 
 warm "$work/lastbyte"
-side lastbyte jdupes "jdupes -r -q '$work/lastbyte'" "'$bench' dupes '$work/lastbyte' --by content"
+side lastbyte jdupes "jdupes -r -q '$work/lastbyte' 2>/dev/null" "'$bench' dupes '$work/lastbyte' --by content"
 
 warm "$work/text"
 side grep grep "LC_ALL=C grep -rlF NeedleInTheHaystack '$work/text'" "'$bench' find '$work/text' --text NeedleInTheHaystack --case"

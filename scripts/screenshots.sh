@@ -14,12 +14,13 @@
 #      wait_window "<caption>", takes the picture with capture <name>, and ends with
 #      stop_program. Each shot starts from a new settings folder, so shots never depend
 #      on each other.
-#   2. Add <name> to SHOTS.
-#   3. If the window needs files, add them to make_fixture (keep it small).
+#      The script finds the function by its name; nothing else needs to change.
+#   2. If the window needs files, add them to make_fixture (keep it small).
 # Then run the script and LOOK at both sizes of the picture.
 set -eu
 
-SHOTS="main copy_question overwrite_question progress evaluator plot find_duplicates rename_preview sync_log"
+# Every shot_<name> function of this file, in the order they stand.
+SHOTS=$(sed -n 's/^shot_\([a-z0-9_]*\)() {$/\1/p' "$0" | tr '\n' ' ')
 SIZES="1600x1000 1024x768"
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -148,6 +149,9 @@ EOF
     cp "$Left/notes.txt" "$Left/Documents/notes copy.txt"
     cp "$Left/photo.png" "$Left/Pictures/Holiday 2026/photo.png"
     cp "$Left/sunset.jpg" "$Left/Pictures/Holiday 2026/sunset (1).jpg"
+    # A source file and a binary for the viewer; their first letters are unique in the pane.
+    cp "$ROOT/src/viewer/SyntaxColoring.cpp" "$Left/coloring.cpp"
+    head -c 6000 /dev/urandom >"$Left/kernel.bin"
     mkdir -p "$Right/Backup" "$Right/Downloads"
     printf 'Shopping list\nbread\n' >"$Right/notes.txt"
     printf 'id,name\n1,first\n' >"$Right/table.csv"
@@ -245,6 +249,17 @@ shot_find_duplicates() {
     stop_program
 }
 
+# Help, About...: the About window.
+shot_about() {
+    start_program
+    key alt+h
+    key Up
+    key Return
+    wait_window '^About$' >/dev/null
+    capture about
+    stop_program
+}
+
 # "Auto rename..." (Tools, first item) on the focused file with a mask typed: the
 # preview of the new name above the mask.
 shot_rename_preview() {
@@ -276,6 +291,40 @@ shot_sync_log() {
     stop_program
     rm -rf "$FIXTURE/right"
     mv "$WORK/right-before" "$FIXTURE/right"
+}
+
+# F3 on a C++ source: the viewer window with the text coloured.
+shot_viewer_source() {
+    start_program
+    key c
+    key F3
+    wait_window 'coloring\.cpp$' >/dev/null
+    settle 1
+    capture viewer_source
+    key Escape
+    stop_program
+}
+
+# F3 on a binary file: the hex view.
+shot_viewer_hex() {
+    start_program
+    key k
+    key F3
+    wait_window 'kernel\.bin$' >/dev/null
+    settle 1
+    capture viewer_hex
+    key Escape
+    stop_program
+}
+
+# Ctrl+Q: the right pane shows the file focused in the left panel, coloured.
+shot_split_view() {
+    start_program
+    key c
+    key ctrl+q
+    settle 1.5
+    capture split_view
+    stop_program
 }
 
 # ---------------------------------------------------------------------------------------

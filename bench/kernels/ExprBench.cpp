@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,15 +19,19 @@ namespace {
 
 using namespace tavrolin;
 
-// 64 different texts of 40 characters each, so neither side can reuse a parsed form.
+// 4096 different texts of 40 characters each, so neither side can reuse a parsed form
+// (the evaluator keeps forms of texts it sees twice, but forgets the texts it has seen
+// once after 1024 of them).
 const std::vector<std::string>& FreshExpressions()
 {
     static const std::vector<std::string> Texts = [] {
         std::vector<std::string> Result;
-        for (int I = 0; I < 64; ++I) {
+        for (int I = 0; I < 4096; ++I) {
             std::string Text = "2*sin(1.5)+3.25^2-1/7+sqrt(16.5)*exp(-1)";
-            Text[2 + 6] = char('1' + I % 9);   // the digit after "sin(1."
-            Text[13] = char('1' + I / 9 % 7);  // a digit of 3.25
+            Text[8] = char('0' + I % 10);        // the digit after "sin(1."
+            Text[13] = char('0' + I / 10 % 10);  // the digits of 3.25
+            Text[14] = char('0' + I / 100 % 10);
+            Text[28] = char('1' + I / 1000 % 9);  // a digit of 16.5
             Result.push_back(Text);
         }
         return Result;
@@ -40,7 +45,7 @@ void BM_ExprFresh_Tavrolin(benchmark::State& State)
     const auto& Texts = FreshExpressions();
     std::size_t I = 0;
     for (auto _ : State)
-        benchmark::DoNotOptimize(EvaluateExpression(Texts[I++ & 63], &Table, true));
+        benchmark::DoNotOptimize(EvaluateExpression(Texts[I++ & 4095], &Table, true));
 }
 BENCHMARK(BM_ExprFresh_Tavrolin);
 
@@ -50,7 +55,7 @@ void BM_ExprFresh_muparser(benchmark::State& State)
     const auto& Texts = FreshExpressions();
     std::size_t I = 0;
     for (auto _ : State) {
-        Parser.SetExpr(Texts[I++ & 63]);
+        Parser.SetExpr(Texts[I++ & 4095]);
         benchmark::DoNotOptimize(Parser.Eval());
     }
 }
@@ -70,6 +75,19 @@ void BM_ExprReevaluate_Tavrolin(benchmark::State& State)
     }
 }
 BENCHMARK(BM_ExprReevaluate_Tavrolin);
+
+// The same formula written in C++ with the language's extended precision: what the
+// functions alone cost (sin of an 80-bit value reduces its argument in multiple
+// precision, about 100 ns), the floor of any re-evaluation with the same results.
+void BM_ExprReevaluate_MathAlone(benchmark::State& State)
+{
+    long double X = 1;
+    for (auto _ : State) {
+        X = X >= 3 ? 1 : X + 0.001L;
+        benchmark::DoNotOptimize(2 * std::sin(X) + X * X - 1 / X + std::sqrt(X) * std::exp(-X));
+    }
+}
+BENCHMARK(BM_ExprReevaluate_MathAlone);
 
 void BM_ExprReevaluate_muparser(benchmark::State& State)
 {

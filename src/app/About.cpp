@@ -21,7 +21,10 @@ QString VersionLine(int Major, int Minor, int Release, int Build)
     QString Line = QStringLiteral("Version %1.%2").arg(Major).arg(Minor, 2, 10, QChar(u'0'));
     if (Release != 0)
         Line += QStringLiteral(".%1").arg(Release);
-    return Line + QStringLiteral("     %1").arg(Build);
+    // A build without a build number shows none rather than a lone "0".
+    if (Build > 0)
+        Line += QStringLiteral("     %1").arg(Build);
+    return Line;
 }
 
 void ShowAboutWindow()
@@ -52,7 +55,14 @@ void ShowAboutWindow()
                             static_cast<QWidget*>(Credits)})
         Layout->addWidget(Widget, 0, Qt::AlignHCenter);
     Layout->addWidget(Ok, 0, Qt::AlignHCenter);
-    Form.setFixedWidth(360 * Form.logicalDpiX() / 96);
+    // The wrapped credits get the height their lines need at the window's width, so
+    // nothing is clipped in any font.
+    const int Width = 360 * Form.logicalDpiX() / 96;
+    const QMargins Margins = Layout->contentsMargins();
+    Credits->setFixedWidth(Width - Margins.left() - Margins.right());
+    Credits->setFixedHeight(Credits->heightForWidth(Credits->width()));
+    Credits->setAlignment(Qt::AlignHCenter);
+    Layout->setSizeConstraint(QLayout::SetFixedSize);
     Form.adjustSize();
     CenterOnScreen(&Form);
     Form.ShowModal();

@@ -36,8 +36,9 @@ std::string WithoutSlash(const std::string& Path)
 
 class TDirectorySync {
 public:
-    TDirectorySync(bool IncludeSubdirectories, TSyncEvents& Events, TSyncOutcome& Outcome)
-        : IncludeSubdirectories(IncludeSubdirectories), Events(Events), Outcome(Outcome)
+    TDirectorySync(const std::string& TopDestination, bool IncludeSubdirectories, TSyncEvents& Events,
+                   TSyncOutcome& Outcome)
+        : TopDestination(TopDestination), IncludeSubdirectories(IncludeSubdirectories), Events(Events), Outcome(Outcome)
     {
     }
 
@@ -54,6 +55,7 @@ private:
         Outcome.Errors.push_back(std::move(Error));
     }
 
+    std::string TopDestination;  // the chosen folder, which may be reached through a link
     bool IncludeSubdirectories;
     TSyncEvents& Events;
     TSyncOutcome& Outcome;
@@ -76,7 +78,8 @@ std::vector<TSyncEntry> TDirectorySync::List(const std::string& Folder) const
 void TDirectorySync::MakeFolder(const std::string& Folder)
 {
     const TFileStatus Status = ReadFileStatus(WithoutSlash(Folder));
-    if (Status.IsDirectory())
+    // The folder the user chose may be reached through a link; below it none is followed.
+    if (Status.IsDirectory() || (Folder == TopDestination && IsDirectoryPath(Folder)))
         return;
     if (Status.Exists())
         RaiseSystemError(ENOTDIR);
@@ -200,7 +203,8 @@ TSyncOutcome SynchronizeDirectories(const std::string& Source, const std::string
     TSyncOutcome Outcome;
     TStopwatch Stopwatch;
     Stopwatch.StartStopwatch();
-    TDirectorySync(IncludeSubdirectories, Events, Outcome).SyncDirectory(WithSlash(Source), WithSlash(Destination));
+    TDirectorySync(WithSlash(Destination), IncludeSubdirectories, Events, Outcome)
+        .SyncDirectory(WithSlash(Source), WithSlash(Destination));
     Outcome.ElapsedMs = Stopwatch.StopStopwatch();
     Events.LogLine("");
     const std::string Speed = SpeedSummary(Outcome.BytesCopied, Outcome.ElapsedMs);

@@ -120,11 +120,39 @@ const std::vector<TMenuItemSpec>& MainMenuSpec()
     return BuildSpec();
 }
 
+QStringList WithAccessKeys(const QStringList& Captions)
+{
+    QStringList Result;
+    QString Used;
+    for (const QString& Caption : Captions) {
+        if (Caption.contains(u'&')) {
+            Result << Caption;
+            continue;
+        }
+        qsizetype Chosen = -1;
+        for (qsizetype Index = 0; Index < Caption.size() && Chosen < 0; ++Index)
+            if (Caption[Index].isLetterOrNumber() && !Used.contains(Caption[Index].toLower()))
+                Chosen = Index;
+        if (Chosen < 0) {
+            Result << Caption;
+            continue;
+        }
+        Used += Caption[Chosen].toLower();
+        Result << Caption.left(Chosen) + u'&' + Caption.mid(Chosen);
+    }
+    return Result;
+}
+
 void BuildMainMenu(QMenuBar& Bar, const TMainActions& Actions)
 {
-    for (const TMenuItemSpec& Spec : MainMenuSpec()) {
-        QMenu* Menu = Bar.addMenu(QString::fromUtf8(Spec.Caption));
-        AddItems(*Menu, Spec.Items, Actions);
+    QStringList Captions;
+    for (const TMenuItemSpec& Spec : MainMenuSpec())
+        Captions << QString::fromUtf8(Spec.Caption);
+    // Alt with a letter opens a menu: each title gets a letter of its own.
+    Captions = WithAccessKeys(Captions);
+    for (std::size_t Index = 0; Index < MainMenuSpec().size(); ++Index) {
+        QMenu* Menu = Bar.addMenu(Captions[qsizetype(Index)]);
+        AddItems(*Menu, MainMenuSpec()[Index].Items, Actions);
     }
 }
 

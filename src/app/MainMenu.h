@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <vector>
 
 class QMenuBar;
@@ -24,6 +26,9 @@ struct TMenuItemSpec {
 const std::vector<TMenuItemSpec>& MainMenuSpec();
 
 void BuildMainMenu(QMenuBar& Bar, const TMainActions& Actions);
+// Captions with an access key each ("&File"): the first letter not taken by an earlier
+// caption; captions that bring their own "&" keep it.
+QStringList WithAccessKeys(const QStringList& Captions);
 
 // One entry of the feature description: the captions from the menu bar down, each
 // without "&" and "...", joined by " | ", and the hint ending in ".".

@@ -95,7 +95,7 @@ void TMainForm::StartSplitView()
     (OtherPane == 1 ? LeftPanel : RightPanel) = nullptr;
     SplitView = true;
     Toggle.setChecked(true);
-    for (const char* Name : {"CompareDirectoriesAction", "CompareSearchAction"})
+    for (const char* Name : {"CompareDirectoriesAction", "CompareFilesAction"})
         if (QAction* Compare = MainActions->Find(Name))
             Compare->setEnabled(false);
 
@@ -126,7 +126,7 @@ void TMainForm::EndSplitView(bool KeepDirectory)
     SplitViewer = nullptr;
     SplitView = false;
     Toggle.setChecked(false);
-    for (const char* Name : {"CompareDirectoriesAction", "CompareSearchAction"})
+    for (const char* Name : {"CompareDirectoriesAction", "CompareFilesAction"})
         if (QAction* Compare = MainActions->Find(Name))
             Compare->setEnabled(MainActions->IsBound(Name));
 

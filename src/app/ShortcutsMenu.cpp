@@ -119,6 +119,8 @@ void RebuildShortcutsMenu(TMainForm& Form, QMenu& Menu)
     const QList<QAction*> Items = Menu.actions();
     for (qsizetype Index = 0; Index + 3 < Items.size(); ++Index) {
         Menu.removeAction(Items[Index]);
+        if (QMenu* Sub = Items[Index]->menu<QMenu*>())
+            Sub->deleteLater();
         Items[Index]->deleteLater();
     }
     QAction* First = Menu.actions().isEmpty() ? nullptr : Menu.actions().front();
@@ -181,7 +183,8 @@ int BuildShortcutMenu(const std::string& Folder, QMenu& Menu, QAction* Before, b
     int Inserted = 0;
     for (const TDirectoryItem& Item : Items) {
         const std::string Path = WithSlash(Folder) + Item.Name;
-        if (Item.Attributes & faDirectory) {
+        const bool Link = Item.Attributes & faReparsePoint;
+        if ((Item.Attributes & faDirectory) && !Link) {
             auto* Sub = new QMenu(FromUtf8(Item.Name), &Menu);
             if (BuildShortcutMenu(Path, *Sub, nullptr, AllKinds, Click) == 0) {
                 delete Sub;
@@ -191,7 +194,9 @@ int BuildShortcutMenu(const std::string& Folder, QMenu& Menu, QAction* Before, b
             ++Inserted;
             continue;
         }
-        const std::optional<std::string> Target = ReadShortcutTarget(Path);
+        // A link to a folder is a shortcut to that folder, never a sub-menu (no loops).
+        const std::optional<std::string> Target =
+            (Item.Attributes & faDirectory) ? std::optional<std::string>(Path + "/") : ReadShortcutTarget(Path);
         if (!Target)
             continue;
         const TShortcutKind Kind = ShortcutKind(*Target);

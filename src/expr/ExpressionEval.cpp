@@ -4,6 +4,7 @@
 // "at" the character Text[Pos] therefore carries the 1-based position Pos + 1.
 #include "expr/ExpressionEval.h"
 
+#include "expr/ExpressionCache.h"
 #include "expr/NumberLiterals.h"
 #include "platform/FloatingPoint.h"
 
@@ -139,7 +140,10 @@ public:
 
 class TParser {
 public:
-    TParser(std::string_view Source, TSymbolTable& SymbolTable) : Text(Source), Table(SymbolTable) {}
+    TParser(std::string_view Source, TSymbolTable& SymbolTable, TExpressionRecorder* StepRecorder = nullptr)
+        : Text(Source), Table(SymbolTable), Recorder(StepRecorder)
+    {
+    }
 
     struct TResult {
         long double Value;
@@ -164,6 +168,8 @@ private:
     }
     long double Combine(char Operator, long double A, long double B) const
     {
+        if (Recorder)
+            Recorder->Combine(Operator, Pos);
         const long double Result = ApplyOperator(Operator, A, B);
         if (std::isnan(A) || std::isnan(B) || std::isnan(Result))
             Fail(ExpressionMessages::InvalidOperation, Pos);
@@ -180,6 +186,7 @@ private:
     std::string_view Text;
     std::size_t Pos = 0;
     TSymbolTable& Table;
+    TExpressionRecorder* Recorder;  // null unless this scan is being recorded
 };
 
 // expression = { ":" definition } [ "+" | "-" ] item { operator item } [ ")" | ";" ]
@@ -190,6 +197,8 @@ private:
 TParser::TResult TParser::ParseExpression(bool ValueRequired)
 {
     const TDepthGuard Nesting(Pos);
+    if (Recorder)
+        Recorder->BeginLevel(State.Depth);
     struct TPending {
         char Operator;
         long double Value;
@@ -235,10 +244,14 @@ TParser::TResult TParser::ParseExpression(bool ValueRequired)
             Fail(ExpressionMessages::ValueExpected, Pos);
         }
         const std::uint8_t PendingLevel = Precedence[static_cast<unsigned char>(Pending)];
+        if (Recorder)
+            Recorder->HoldOperand(true);
         while (Top > 0 && Precedence[static_cast<unsigned char>(Stack[Top].Operator)] >= PendingLevel) {
             Stack[Top - 1].Value = Combine(Stack[Top].Operator, Stack[Top - 1].Value, Stack[Top].Value);
             --Top;
         }
+        if (Recorder)
+            Recorder->HoldOperand(false);
         Stack[++Top] = {Pending, Value};
         SkipBlanks();
 
@@ -274,10 +287,12 @@ long double TParser::ReadOperand(bool ValueRequired, bool& HasValue)
     if (AtEnd())
         Fail(ExpressionMessages::ValueExpected, Pos);
     const char C = Text[Pos];
-    if ((C >= '0' && C <= '9') || C == '.' || C == ',' || C == '-')
-        return ReadNumber();
-    if (C == '$')
-        return ReadHexNumber();
+    if ((C >= '0' && C <= '9') || C == '.' || C == ',' || C == '-' || C == '$') {
+        const long double Value = C == '$' ? ReadHexNumber() : ReadNumber();
+        if (Recorder)
+            Recorder->Number(Value);
+        return Value;
+    }
     if (C == '(') {
         ++Pos;
         const TResult Inner = ParseExpression(ValueRequired);
@@ -346,6 +361,8 @@ long double TParser::ReadNameReference()
 {
     const std::string_view Name = ReadName();
     const TSymbolPtr* Entry = Table.FindEntry(Name);
+    if (Recorder)
+        Recorder->Reference(Name, Entry);
     if (!Entry) {
         if (Table.RaiseOnUndefined)
             Fail(std::string(ExpressionMessages::UndefinedSymbol) + " " + std::string(Name), Pos);
@@ -378,6 +395,8 @@ long double TParser::ReadNameReference()
         } catch (const std::exception& Error) {
             throw EExpressionError(Error.what(), PositionAt(Pos - 1));
         }
+        if (Recorder)
+            Recorder->EndCall(Pos);
         try {
             return static_cast<TSymbolFunction&>(*Running).Evaluate(Table, Argument);
         } catch (const EExpressionError&) {
@@ -412,6 +431,8 @@ long double TParser::ReadNameReference()
 // A body runs to the next ";" or the end of the text.
 void TParser::ReadDefinition()
 {
+    if (Recorder)
+        Recorder->Unusable();
     ++Pos;
     SkipBlanks();
     if (AtEnd() || !IsNameStart(Text[Pos]))
@@ -464,6 +485,8 @@ void TParser::ReadDefinition()
 
 }  // namespace
 
+long double ApplyExpressionOperator(char Operator, long double A, long double B) { return ApplyOperator(Operator, A, B); }
+
 EExpressionTooComplex::EExpressionTooComplex(int ErrorPosition)
     : EExpressionError(ExpressionMessages::TooComplex, ErrorPosition)
 {
@@ -512,8 +535,20 @@ long double EvaluateExpression(std::string_view Text, TSymbolTable* Table, bool 
             State.StepsLeft = MaxExpressionSteps;
     }
     ChargeExpressionWork(1 + (long long)(Text.size() / 16), 1);
-    TParser Parser(Text, Symbols);
+    std::optional<TExpressionRecorder> Recorder;
+    if (Symbols.KeepParsedForms) {
+        TExpressionCache& Forms = Symbols.ParsedForms();
+        if (const TExpressionProgram* Form = Forms.Find(Text, Symbols))
+            if (Form->FitsLimits(State.Depth, State.StepsLeft))
+                return Form->Run(State.StepsLeft);
+        if (Forms.WantsRecording(Text))
+            Recorder.emplace(Symbols, State.Depth);
+    }
+    TParser Parser(Text, Symbols, Recorder ? &*Recorder : nullptr);
     const auto Result = Parser.ParseExpression(ValueRequired);
+    if (Recorder && Result.HasValue)
+        if (std::optional<TExpressionProgram> Form = Recorder->Finish())
+            Symbols.ParsedForms().Keep(Text, std::move(*Form));
     return Result.HasValue ? Result.Value : std::numeric_limits<long double>::quiet_NaN();
 }
 

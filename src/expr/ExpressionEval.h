@@ -1,8 +1,9 @@
 #pragma once
 // The expression language: real-valued arithmetic in 80-bit extended precision, with
 // named constants, variables and functions, inline definitions, a lazy conditional and
-// numeric optimisers. The text is interpreted directly: every evaluation scans the
-// characters again and user functions scan their body text on every call.
+// numeric optimisers. The text is interpreted directly; a text evaluated again is
+// replayed from the parsed form its scan left (ExpressionCache.h) where that gives the
+// same result.
 
 #include "expr/SymbolTable.h"
 #include "platform/Exceptions.h"
@@ -83,6 +84,9 @@ inline constexpr const char* NotFound = "%s not found";
 inline constexpr const char* ExtraEqual = "Extra = found";
 inline constexpr const char* TooComplex = "Expression too complex";
 }  // namespace ExpressionMessages
+
+// a Operator b for the twelve binary operators ("+" for any other character).
+long double ApplyExpressionOperator(char Operator, long double A, long double B);
 
 // "%s expected" / "%s not found" with the character put in.
 std::string FormatCharacterMessage(const char* Format, char Character);

@@ -1,5 +1,6 @@
 #include "expr/SymbolTable.h"
 
+#include "expr/ExpressionCache.h"
 #include "expr/ExpressionEval.h"
 
 #include <algorithm>
@@ -53,6 +54,21 @@ private:
 
 TSymbolTable::TSymbolTable() { AddStandardSymbols(*this); }
 
+TSymbolTable::~TSymbolTable() = default;
+
+TExpressionCache& TSymbolTable::ParsedForms()
+{
+    if (!Forms)
+        Forms = std::make_unique<TExpressionCache>();
+    return *Forms;
+}
+
+void TSymbolTable::Clear()
+{
+    Entries.clear();
+    ++Changes;
+}
+
 std::size_t TSymbolTable::LowerBound(std::string_view Name) const
 {
     return std::size_t(std::lower_bound(Entries.begin(), Entries.end(), Name, TNameOrder()) - Entries.begin());
@@ -83,6 +99,7 @@ void TSymbolTable::Define(std::string_view Name, TSymbolPtr Symbol)
         It->second = std::move(Symbol);
     else
         Entries.insert(It, TEntry(std::string(Name), std::move(Symbol)));
+    ++Changes;
 }
 
 bool TSymbolTable::Remove(std::string_view Name)
@@ -91,6 +108,7 @@ bool TSymbolTable::Remove(std::string_view Name)
     if (It == Entries.end() || It->first != Name)
         return false;
     Entries.erase(It);
+    ++Changes;
     return true;
 }
 

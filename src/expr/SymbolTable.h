@@ -24,6 +24,7 @@ enum TSymbolKind : std::uint8_t {
 };
 
 class TSymbolTable;
+class TExpressionCache;
 
 class TSymbol {
 public:
@@ -114,11 +115,14 @@ public:
 class TSymbolTable {
 public:
     TSymbolTable();
+    ~TSymbolTable();
     TSymbolTable(const TSymbolTable&) = delete;
     TSymbolTable& operator=(const TSymbolTable&) = delete;
 
     // When set, an unknown name is an error; when clear, it reads as 0.
     bool RaiseOnUndefined = false;
+    // When clear, texts are scanned on every evaluation (tests compare the two ways).
+    bool KeepParsedForms = true;
 
     std::size_t Count() const { return Entries.size(); }
     const std::string& Name(std::size_t Index) const { return Entries[Index].first; }
@@ -134,10 +138,16 @@ public:
     void Define(std::string_view Name, TSymbolPtr Symbol);
     // Takes the name out; false when it was absent.
     bool Remove(std::string_view Name);
-    void Clear() { Entries.clear(); }
+    void Clear();
+    // Changes with every Define, Remove and Clear.
+    std::uint64_t Generation() const { return Changes; }
+    // The parsed forms of texts evaluated in this table.
+    TExpressionCache& ParsedForms();
 
 private:
     std::vector<std::pair<std::string, TSymbolPtr>> Entries;
+    std::uint64_t Changes = 0;
+    std::unique_ptr<TExpressionCache> Forms;
 };
 
 TSymbolPtr DefineSymbol(TSymbolTable& Table, std::string_view Name, TSymbolPtr Symbol);

@@ -101,7 +101,8 @@ void TProgressFormReporter::ShowFileProgress(std::int64_t Maximum)
 void TProgressFormReporter::SetFileProgress(std::int64_t Position, const std::string& RemainingText)
 {
     Form.FileProgress->setValue(std::min(Clamped(Position), Form.FileProgress->maximum()));
-    Form.ETALabel->setText(QString::fromStdString(RemainingText));
+    // Before the first block there is nothing to estimate from.
+    Form.ETALabel->setText(Position > 0 ? QString::fromStdString(RemainingText) : QString());
 }
 
 void TProgressFormReporter::HideFileProgress()

@@ -157,16 +157,10 @@ TMimeGlobs::TMimeGlobs(const std::vector<std::string>& AllPatterns)
         std::string Pattern = AsciiLower(Text);
         if (Pattern.empty())
             continue;
-        // The library folds the case of other letters too: such a pattern becomes one
-        // that matches every spelling of them, and more.
+        // The library folds the case of other letters too, by rules this table does not
+        // follow: such a pattern is taken to match every name (none are known to exist).
         if (std::any_of(Pattern.begin(), Pattern.end(), [](char C) { return static_cast<unsigned char>(C) >= 0x80; })) {
-            std::string Wide;
-            for (const char C : Pattern)
-                if (static_cast<unsigned char>(C) < 0x80)
-                    Wide += C;
-                else if (Wide.empty() || Wide.back() != '*')
-                    Wide += '*';
-            Patterns.push_back(Wide);
+            Patterns.push_back("*");
             continue;
         }
         if (!HasWildcard(Pattern)) {

@@ -80,12 +80,18 @@ size_t TSequentialFile::Read(void* Buffer, size_t Count)
     return Done;
 }
 
-bool RestEqual(TSequentialFile& File1, TSequentialFile& File2)
+bool RestEqual(TSequentialFile& File1, TSequentialFile& File2, const std::atomic<bool>* Cancel)
 {
     // thread_local: comparisons run on several worker threads at once.
     thread_local TAlignedBuffer Buffer1(SequentialBlockBytes), Buffer2(SequentialBlockBytes);
+    // One page first: most files that differ do so early, and reading no more of them
+    // than that is what makes a large duplicate search fast (bench-search.sh, "dupes").
+    size_t Want = 4096;
     for (;;) {
-        const size_t Got1 = File1.Read(Buffer1.Data(), Buffer1.Size());
+        if (Cancel && Cancel->load(std::memory_order_relaxed))
+            return false;
+        const size_t Got1 = File1.Read(Buffer1.Data(), Want);
+        Want = Buffer1.Size();
         if (Got1 == 0) {
             // The first file is at its end: equal only when the second is too.
             return File2.Read(Buffer2.Data(), 1) == 0;
@@ -96,13 +102,13 @@ bool RestEqual(TSequentialFile& File1, TSequentialFile& File2)
     }
 }
 
-bool FilesEqual(const std::string& Path1, const std::string& Path2)
+bool FilesEqual(const std::string& Path1, const std::string& Path2, const std::atomic<bool>* Cancel)
 {
     TSequentialFile File1(Path1);
     TSequentialFile File2(Path2);
     if (File1.Size() != File2.Size())
         return false;
-    return RestEqual(File1, File2);
+    return RestEqual(File1, File2, Cancel);
 }
 
 }  // namespace tavrolin

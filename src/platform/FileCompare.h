@@ -3,6 +3,7 @@
 // comparison of two files built on it. Both tell the kernel that access is sequential
 // (larger read-ahead) and read in large page-aligned blocks.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -53,10 +54,11 @@ private:
 
 // True when both files hold the same bytes to the end of both. A file that ends
 // before the other (a short read) is never equal, whatever the sizes said. Read and
-// open errors raise EFileSystem.
-bool FilesEqual(const std::string& Path1, const std::string& Path2);
+// open errors raise EFileSystem. A set Cancel flag (polled between blocks) ends the
+// comparison with false.
+bool FilesEqual(const std::string& Path1, const std::string& Path2, const std::atomic<bool>* Cancel = nullptr);
 
 // The same comparison on two files already opened and read up to the same position.
-bool RestEqual(TSequentialFile& File1, TSequentialFile& File2);
+bool RestEqual(TSequentialFile& File1, TSequentialFile& File2, const std::atomic<bool>* Cancel = nullptr);
 
 }  // namespace tavrolin

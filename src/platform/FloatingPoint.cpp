@@ -46,9 +46,14 @@ void SetExtendedPrecisionMasked()
 {
     std::uint16_t Control;
     __asm__ __volatile__("fnstcw %0" : "=m"(Control));
-    Control = std::uint16_t((Control & ~(X87PrecisionMask | X87RoundingMask)) | X87PrecisionMask | X87AllMasked);
-    __asm__ __volatile__("fldcw %0" : : "m"(Control));
-    WriteMxcsr((ReadMxcsr() & ~SseRoundingMask) | SseMasks);
+    const auto Wanted = std::uint16_t((Control & ~(X87PrecisionMask | X87RoundingMask)) | X87PrecisionMask | X87AllMasked);
+    // Loading a control word stalls the processor: skip it when nothing changes (the
+    // usual case, as these are the system's defaults).
+    if (Wanted != Control)
+        __asm__ __volatile__("fldcw %0" : : "m"(Wanted));
+    const std::uint32_t Sse = ReadMxcsr();
+    if (((Sse & ~SseRoundingMask) | SseMasks) != Sse)
+        WriteMxcsr((Sse & ~SseRoundingMask) | SseMasks);
 }
 
 void RestoreFloatingPointState(const TFloatingPointState& State)
@@ -70,8 +75,12 @@ void RestoreFloatingPointState(const TFloatingPointState& State)
             fesetenv(&Environment);
         }
     }
-    __asm__ __volatile__("fldcw %0" : : "m"(State.X87Control));
-    WriteMxcsr(State.SseControlStatus);
+    std::uint16_t Control;
+    __asm__ __volatile__("fnstcw %0" : "=m"(Control));
+    if (Control != State.X87Control)
+        __asm__ __volatile__("fldcw %0" : : "m"(State.X87Control));
+    if (ReadMxcsr() != State.SseControlStatus)
+        WriteMxcsr(State.SseControlStatus);
 }
 
 #else

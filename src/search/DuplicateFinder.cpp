@@ -127,10 +127,10 @@ std::vector<TDuplicateFinder::TIndexes> TDuplicateFinder::KeyBuckets() const
     return Result;
 }
 
-bool TDuplicateFinder::SameContent(int A, int B) const
+bool TDuplicateFinder::SameContent(int A, int B, const std::atomic<bool>& Cancel) const
 {
     try {
-        return FilesEqual(PathOf(A), PathOf(B));
+        return FilesEqual(PathOf(A), PathOf(B), &Cancel);
     } catch (const EFileSystem&) {
         return false;
     }
@@ -145,7 +145,8 @@ TDuplicateGroup TDuplicateFinder::GroupOfClass(TIndexes Class) const
     return Group;
 }
 
-void TDuplicateFinder::ImageGroups(TIndexes Bucket, std::vector<TDuplicateGroup>& Groups) const
+void TDuplicateFinder::ImageGroups(TIndexes Bucket, std::vector<TDuplicateGroup>& Groups,
+                                   const std::atomic<bool>& Cancel) const
 {
     std::sort(Bucket.begin(), Bucket.end(), [&](int A, int B) { return Rank[size_t(A)] < Rank[size_t(B)]; });
     std::vector<char> Taken(Bucket.size(), 0);
@@ -160,7 +161,7 @@ void TDuplicateFinder::ImageGroups(TIndexes Bucket, std::vector<TDuplicateGroup>
             const double Distance = ImageDistance(First, (*Signatures)[size_t(Bucket[K])]);
             if (!(Distance < MaxDifference))
                 continue;
-            if ((Criteria & ccData) && !SameContent(Bucket[J], Bucket[K]))
+            if ((Criteria & ccData) && !SameContent(Bucket[J], Bucket[K], Cancel))
                 continue;
             if (Group.empty())
                 Group.push_back({Bucket[J], -1});
@@ -178,7 +179,7 @@ std::vector<TDuplicateGroup> TDuplicateFinder::Find(const std::atomic<bool>& Can
     std::vector<TDuplicateGroup> Groups;
     if (Criteria & ccImage) {
         std::vector<std::vector<TDuplicateGroup>> PerBucket(Buckets.size());
-        ForEachTask(int(Buckets.size()), Cancel, [&](int I) { ImageGroups(Buckets[size_t(I)], PerBucket[size_t(I)]); });
+        ForEachTask(int(Buckets.size()), Cancel, [&](int I) { ImageGroups(Buckets[size_t(I)], PerBucket[size_t(I)], Cancel); });
         for (auto& Part : PerBucket)
             for (auto& Group : Part)
                 Groups.push_back(std::move(Group));
@@ -219,7 +220,7 @@ std::vector<TDuplicateGroup> TDuplicateFinder::Find(const std::atomic<bool>& Can
             std::vector<TIndexes>& Parts = Confirmed[size_t(I)];
             for (int File : Set) {
                 auto Home = std::find_if(Parts.begin(), Parts.end(),
-                                         [&](const TIndexes& Part) { return SameContent(Part.front(), File); });
+                                         [&](const TIndexes& Part) { return SameContent(Part.front(), File, Cancel); });
                 if (Home == Parts.end())
                     Parts.push_back({File});
                 else

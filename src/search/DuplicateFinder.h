@@ -42,8 +42,8 @@ public:
 private:
     using TIndexes = std::vector<int>;
     std::vector<TIndexes> KeyBuckets() const;
-    void ImageGroups(TIndexes Bucket, std::vector<TDuplicateGroup>& Groups) const;
-    bool SameContent(int A, int B) const;
+    void ImageGroups(TIndexes Bucket, std::vector<TDuplicateGroup>& Groups, const std::atomic<bool>& Cancel) const;
+    bool SameContent(int A, int B, const std::atomic<bool>& Cancel) const;
     TDuplicateGroup GroupOfClass(TIndexes Class) const;
 
     const std::vector<TFoundFile>& Files;

@@ -114,10 +114,15 @@ void TFileSearch::FindDuplicates(const std::atomic<bool>& Cancel, const TRowSink
         std::atomic<int> Next{0};
         const int Count = int(Found.size());
         const int Workers = std::max(1, std::min(Count, ThreadCount()));
+        std::atomic<int> Done{0};
+        PercentDone = 0;
         ParallelFor(0, Workers - 1, [&](int) {
-            for (int I = Next++; I < Count && !Cancel.load(std::memory_order_relaxed); I = Next++)
+            for (int I = Next++; I < Count && !Cancel.load(std::memory_order_relaxed); I = Next++) {
                 Signatures[size_t(I)] = LoadImageCompareData(PathOf(Found[size_t(I)]));
+                PercentDone = ++Done * 100 / Count;
+            }
         });
+        PercentDone = -1;
         if (Cancel.load())
             throw EAbort();
     }

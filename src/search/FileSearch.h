@@ -30,6 +30,9 @@ public:
     void Run(const std::atomic<bool>& Cancel, const TRowSink& Rows, const TStatusSink& Status = {});
 
     const TDirectoryWalk& Walk() const { return Walker; }
+    // Percent done of a step that knows its length (loading images); -1 otherwise.
+    // Written by the searching thread, read by the window's.
+    int Percent() const { return PercentDone.load(std::memory_order_relaxed); }
     size_t FoundCount() const { return Found.size(); }
     std::string PathOf(const TFoundFile& File) const { return Walker.Directories[File.Directory] + File.Name; }
 
@@ -44,6 +47,7 @@ private:
     std::vector<TFoundFile> Found;
     std::vector<TFoundFile> Pending;  // passed size and mask, text not yet tested
     uint64_t PendingBytes = 0;
+    std::atomic<int> PercentDone{-1};
 };
 
 }  // namespace tavrolin

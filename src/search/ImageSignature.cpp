@@ -2,53 +2,14 @@
 
 #include "imaging/BitmapFilters.h"
 #include "imaging/BitmapResize.h"
+#include "imaging/ImageDecode.h"
 #include "imaging/ImageLoaders.h"
-#include "imaging/JPEGCodec.h"
-#include "platform/FileCompare.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <mutex>
-#include <vector>
 
 namespace tavrolin {
-
-namespace {
-
-bool IsJPEGExtension(const std::string& Extension)
-{
-    return Extension == "JPG" || Extension == "JPEG" || Extension == "JPE";
-}
-
-// The format loaders are process-wide objects with per-call state: one load at a time.
-std::mutex& SharedLoaderLock()
-{
-    static std::mutex Lock;
-    return Lock;
-}
-
-void LoadScaledJPEG(const std::string& Path, TLinearBitmap& Image)
-{
-    TSequentialFile File(Path);
-    // Bounded: the signature never needs a JPEG larger than a camera file.
-    if (File.Size() > (uint64_t(1) << 31))
-        throw Exception("Error in bitmap data");
-    std::vector<uint8_t> Data(size_t(File.Size()));
-    Data.resize(File.Read(Data.data(), Data.size()));
-    TJPEGHeader Full;
-    DecodeJPEG(
-        Data.data(), Data.size(), ImageSignatureSide, ImageSignatureSide,
-        [&Image](int Width, int Height, bool Gray) {
-            Image.New(Width, Height, Gray ? pfIndexed8 : pfBGR24);
-            if (Gray)
-                Image.SetPalette(GrayPalette());
-            return Image.Pixels();
-        },
-        Full);
-}
-
-}  // namespace
 
 TImageCompareData MakeImageCompareData(TLinearBitmap& Image)
 {
@@ -83,25 +44,22 @@ TImageCompareData MakeImageCompareData(TLinearBitmap& Image)
 
 TImageCompareData LoadImageCompareData(const std::string& Path)
 {
-    TLinearBitmap Image;
+    const std::string Extension = GetFileExtension(Path);
+    bool Known = false;
+    for (int I = 0; I < ImageLoaders().Count() && !Known; ++I)
+        Known = ImageLoaders().Item(I)->CanLoad(Extension);
+    if (!Known)
+        return {};
+    TDecodedImage Decoded;
     try {
-        const std::string Extension = GetFileExtension(Path);
-        if (IsJPEGExtension(Extension)) {
-            LoadScaledJPEG(Path, Image);
-        } else {
-            TBitmapLoader* Loader = nullptr;
-            for (int I = 0; I < ImageLoaders().Count() && !Loader; ++I)
-                if (ImageLoaders().Item(I)->CanLoad(Extension))
-                    Loader = ImageLoaders().Item(I);
-            if (!Loader)
-                return {};
-            std::lock_guard Guard(SharedLoaderLock());
-            Image.LoadFromFile(Path);
-        }
+        TDecodeRequest Request;
+        Request.MaxWidth = ImageSignatureSide;
+        Request.MaxHeight = ImageSignatureSide;
+        DecodeImageFile(Path, Request, Decoded);
     } catch (const std::exception&) {
         return {};
     }
-    return MakeImageCompareData(Image);
+    return MakeImageCompareData(Decoded.Image);
 }
 
 double ImageDistance(const TImageCompareData& A, const TImageCompareData& B)

@@ -25,10 +25,10 @@ struct TImageCompareData {
 // leaves it invalid.
 TImageCompareData MakeImageCompareData(TLinearBitmap& Image);
 
-// Loads the file by its extension and builds its signature; any failure gives an
-// invalid signature. JPEG files decode at the smallest scale that still gives 24 x 24
-// pixels and may be loaded on several threads at once; other formats go one at a time
-// through the shared format loaders.
+// Decodes the file by its extension (upright by its EXIF orientation) and builds its
+// signature; any failure gives an invalid signature. JPEG files decode at the smallest
+// DCT scale that still gives 24 x 24 pixels (1/8 for a camera picture) on the calling
+// thread, so several decode at once; other formats take turns under the decode lock.
 TImageCompareData LoadImageCompareData(const std::string& Path);
 
 // C / 50 + 5 |aspect a - aspect b| + S / 1474.56, with S the sum of the thumbnails'

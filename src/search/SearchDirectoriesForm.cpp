@@ -180,6 +180,8 @@ TSearchDirectoriesForm::TSearchDirectoriesForm(QWidget* Owner) : TStyleForm(Owne
     // Four columns, so the "ID" column of a duplicate search comes fifth.
     ResultFrame->FileListView->SetListColumns({lcName, lcSize, lcType, lcModified});
     ResultFrame->FileListView->SetSortByColor(QColor(0xF0, 0xF0, 0xF0));  // 15790320
+    // Rows are full paths: the file name at the end matters most.
+    ResultFrame->FileListView->ReportView()->setTextElideMode(Qt::ElideMiddle);
     ResultFrame->FileListView->installEventFilter(this);
     for (QWidget* Child : ResultFrame->FileListView->findChildren<QWidget*>())
         Child->installEventFilter(this);
@@ -422,6 +424,7 @@ void TSearchDirectoriesForm::RunSearch(const TSearchCriteria& Criteria)
     Searching = true;
     size_t Added = 0;
     bool Cancelled = false;
+    bool ShowingBar = false;
     std::string Failure;
     {
         TSearchRunner Runner(std::move(Search));
@@ -442,6 +445,13 @@ void TSearchDirectoriesForm::RunSearch(const TSearchCriteria& Criteria)
                 Label += QStringLiteral("\n%1 file%2 found").arg(Added).arg(Text(PluralSuffix(int64_t(Added))));
             if (Progress.Label1->text() != Label)
                 Progress.Label1->setText(Label);
+            // The bar appears with the first step that knows its length (loading images).
+            if (const int Percent = Runner.Percent(); Percent >= 0) {
+                if (!ShowingBar)
+                    Progress.SetProgressMax(100);
+                ShowingBar = true;
+                Progress.ProgressBar->setValue(Percent);
+            }
             Runner.WaitForRows(PollMilliseconds);
         }
         Cancelled = Runner.Cancelled();
@@ -466,9 +476,12 @@ void TSearchDirectoriesForm::RunSearch(const TSearchCriteria& Criteria)
     if (!Cancelled)
         ResultFrame->SelectionLabel->setText(
             QStringLiteral("%1 file%2 found").arg(List.Model().Count()).arg(Text(PluralSuffix(List.Model().Count()))));
-    List.ReportView()->setFocus();
-    // The name column fits the paths once the rows are laid out.
-    QTimer::singleShot(0, this, [this] { FitNameColumn(); });
+    // Once the progress window is gone (it gives the focus back as it goes) and the rows
+    // are laid out: the name column fits the paths and the results get the focus.
+    QTimer::singleShot(0, this, [this] {
+        FitNameColumn();
+        ResultFrame->FileListView->ReportView()->setFocus();
+    });
     if (!Failure.empty())
         MessageDialog(Text(Failure), mtError, mbOKOnly);
 }

@@ -36,6 +36,7 @@ public:
     std::string Error();
     // Valid once Finished.
     const TFileSearch& Search() const { return *Searched; }
+    int Percent() const { return Searched->Percent(); }
     size_t RowsSent() const { return Sent.load(); }
 
 private:

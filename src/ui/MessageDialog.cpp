@@ -1,6 +1,7 @@
 #include "ui/MessageDialog.h"
 
 #include "ui/DialogUnits.h"
+#include "ui/ProgressIndicator.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -141,9 +142,42 @@ TMessageForm::TMessageForm(QWidget* Owner) : TStyleForm(Owner)
                    Qt::WindowCloseButtonHint);
 }
 
+namespace {
+
+// A question asked during an operation belongs to its progress window, which the user is
+// looking at (the main window is disabled meanwhile).
+QWidget* QuestionOwner()
+{
+    TProgressForm* Progress = TProgressForm::Running();
+    if (Progress && Progress->isVisible())
+        return Progress;
+    return DefaultOwnerWindow();
+}
+
+// Centred over the progress window of a running operation, else on the screen.
+void PlaceQuestion(QWidget* Form)
+{
+    TProgressForm* Progress = TProgressForm::Running();
+    if (!Progress || !Progress->isVisible() || Form->parentWidget() != Progress) {
+        CenterOnScreen(Form);
+        return;
+    }
+    const QRect Over = Progress->frameGeometry();
+    const QSize Size = Form->frameGeometry().size().expandedTo(Form->size());
+    QPoint Corner(Over.center().x() - Size.width() / 2, Over.center().y() - Size.height() / 2);
+    if (const QScreen* Screen = Progress->screen()) {
+        const QRect Area = Screen->availableGeometry();
+        Corner.setX(std::clamp(Corner.x(), Area.left(), std::max(Area.left(), Area.right() - Size.width())));
+        Corner.setY(std::clamp(Corner.y(), Area.top(), std::max(Area.top(), Area.bottom() - Size.height())));
+    }
+    Form->move(Corner);
+}
+
+}  // namespace
+
 std::unique_ptr<TMessageForm> CreateMessageForm(const QString& Message, TMsgDlgType Type, TMsgDlgButtons Buttons)
 {
-    auto Form = std::make_unique<TMessageForm>(DefaultOwnerWindow());
+    auto Form = std::make_unique<TMessageForm>(QuestionOwner());
     const QFontMetrics Metrics(Form->font());
     const TDialogUnits Units(Form->font());
     int ButtonWidth = Units.X(50);
@@ -166,7 +200,7 @@ std::unique_ptr<TMessageForm> CreateMessageForm(const QString& Message, TMsgDlgT
 std::unique_ptr<TMessageForm> CreateCustomButtonForm(const QString& Message, TMsgDlgType Type,
                                                      const QStringList& Captions, int CancelNumber)
 {
-    auto Form = std::make_unique<TMessageForm>(DefaultOwnerWindow());
+    auto Form = std::make_unique<TMessageForm>(QuestionOwner());
     const QFontMetrics Metrics(Form->font());
     int ButtonWidth = TDialogUnits(Form->font()).X(50);
     for (qsizetype Index = 0; Index < Captions.size(); ++Index) {
@@ -186,7 +220,7 @@ int MessageDialogPos(const QString& Message, TMsgDlgType Type, TMsgDlgButtons Bu
                      int X, int Y)
 {
     auto Form = CreateMessageForm(Message, Type, Buttons);
-    CenterOnScreen(Form.get());
+    PlaceQuestion(Form.get());
     if (X >= 0 || Y >= 0)
         Form->move(X >= 0 ? X : Form->x(), Y >= 0 ? Y : Form->y());
     return Form->ShowModal();
@@ -200,7 +234,7 @@ int MessageDialog(const QString& Message, TMsgDlgType Type, TMsgDlgButtons Butto
 int CustomButtonDialog(const QString& Message, TMsgDlgType Type, const QStringList& Captions, int CancelNumber)
 {
     auto Form = CreateCustomButtonForm(Message, Type, Captions, CancelNumber);
-    CenterOnScreen(Form.get());
+    PlaceQuestion(Form.get());
     const int Result = Form->ShowModal();
     return Result < 0 ? -Result : 0;
 }

@@ -58,6 +58,11 @@ TFileViewFrame::TFileViewFrame(QWidget* Parent, bool InWindow)
       ViewStack(new QStackedWidget(this)), FileMenu(new QMenu(QStringLiteral("File viewer"), this)),
       Windowed(InWindow), BlankPage(new QWidget(ViewStack)), Hex(new THexView(ViewStack))
 {
+    // The tool panel keeps the colours of buttons whatever the pane's scheme.
+    QPalette Buttons = QApplication::palette();
+    Buttons.setResolveMask(~QPalette::ResolveMask(0));  // every role set here: the pane's scheme stops at the panel
+    TopPanel->setPalette(Buttons);
+    TopPanel->setAutoFillBackground(true);
     auto* TopLayout = new QVBoxLayout(TopPanel);
     TopLayout->setContentsMargins(2, 0, 2, 2);
     TopLayout->setSpacing(0);
@@ -363,7 +368,6 @@ void TFileViewFrame::CreateTextBox(bool Rich)
     Text->PopupMenu->addAction(DecodeUTF8Item);
     Text->PopupMenu->addAction(QStringLiteral("Find..."), QKeySequence(QStringLiteral("F3")), this,
                                [this] { FindNextItemClick(); });
-    Text->FindNextKey = [this] { return FindNextItemClick(); };
     Text->OnCaretLine = [this](int Line) { InfoLabel->setText(QStringLiteral("Line %1").arg(Line)); };
     ViewStack->addWidget(Text);
     ViewStack->setCurrentWidget(Text);
@@ -444,7 +448,13 @@ void TFileViewFrame::FindTextActionExecute()
         FindDialog = new TFindDialog(window());
         FindDialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(FindDialog, &TFindDialog::FindNext, this, [this] { FindDialogFind(); });
+        // While the dialog is open, F3 in the text means "find next", not "View...".
+        connect(FindDialog, &QObject::destroyed, this, [this] {
+            if (Text)
+                Text->FindNextKey = nullptr;
+        });
     }
+    Text->FindNextKey = [this] { return FindNextItemClick(); };
     FindDialog->SetWholeWordEnabled(Text->IsRich());
     Text->SearchPosition = 0;
     const QString Selected = Text->textCursor().selectedText();

@@ -144,6 +144,17 @@ TEST_F(DirectorySync, LinksAreCopiedAsLinksAndNeverFollowed)
     EXPECT_EQ(Log.Lines.back(), "0 files updated and 0 deleted.");
 }
 
+TEST_F(DirectorySync, TheChosenFoldersMayBeLinks)
+{
+    Temp.WriteFile("src/a", "a");
+    Temp.MakeDir("real-dst");
+    fs::create_directory_symlink(Temp / "real-dst", Temp / "dst");
+    Run();
+    EXPECT_EQ(TTempDir::ReadFile(Temp / "real-dst/a"), "a");
+    EXPECT_TRUE(fs::is_symlink(Temp / "dst"));
+    EXPECT_EQ(Log.Lines.back(), "1 file updated and 0 deleted.");
+}
+
 TEST_F(DirectorySync, NestedFoldersAreRefused)
 {
     Temp.WriteFile("src/inner/x", "x");

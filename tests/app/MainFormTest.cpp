@@ -1,8 +1,10 @@
 #include "app/Main.h"
+#include "app/MainMenu.h"
 #include "app/WindowPlacement.h"
 #include "panels/DirectoryView.h"
 #include "platform/Folders.h"
 #include "ui/Settings.h"
+#include "ui/StyleForm.h"
 #include "ui/SettingsIni.h"
 
 #include "support/TempDir.h"
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -500,4 +503,29 @@ TEST_F(MainFormTest, ColumnLayoutWithoutSavedWidths)
     Form = Open();
     EXPECT_FALSE(Form->LeftPanel->FileListView->NameFillsTheRest());
     EXPECT_EQ(Form->LeftPanel->FileListView->ReportView()->columnWidth(0), NameWidth);
+}
+
+TEST(WithAccessKeys, EachCaptionGetsALetterOfItsOwn)
+{
+    EXPECT_EQ(WithAccessKeys({"File", "Edit", "Tools", "View", "Options", "Shortcuts", "Help"}),
+              QStringList({"&File", "&Edit", "&Tools", "&View", "&Options", "&Shortcuts", "&Help"}));
+    EXPECT_EQ(WithAccessKeys({"File", "Find", "F&ormat", "Fi"}), QStringList({"&File", "F&ind", "F&ormat", "Fi"}));
+}
+
+// Alt with a menu's letter opens that menu from the panels.
+TEST_F(MainFormTest, AltWithALetterOpensItsMenu)
+{
+    auto Form = Open();
+    QApplication::setActiveWindow(Form.get());
+    Form->LeftPanel->FileListView->setFocus();
+    QApplication::processEvents();
+    for (const auto& [Key, Title] : {std::pair{Qt::Key_F, "File"}, std::pair{Qt::Key_V, "View"}, std::pair{Qt::Key_H, "Help"}}) {
+        QTest::keyClick(QApplication::focusWidget(), Key, Qt::AltModifier);
+        QApplication::processEvents();
+        auto* Popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(Popup, nullptr) << Title;
+        EXPECT_EQ(PlainCaption(Popup->title()), QString::fromUtf8(Title));
+        Popup->close();
+        QApplication::processEvents();
+    }
 }

@@ -1,5 +1,6 @@
 #include "ui/InputQuery.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgressIndicator.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace tavrolin;
 
@@ -207,4 +209,32 @@ TEST(InputQueryDialog, PasswordModeHidesTheTextAndReturnsIt)
     });
     EXPECT_TRUE(InputQueryDialog(QStringLiteral("Password"), QStringLiteral("Password:"), Text, {}, true, 160));
     EXPECT_EQ(Text, QStringLiteral("secret"));
+}
+
+// A question during an operation opens over its progress window and belongs to it; with
+// no operation running it is centred on the screen.
+TEST(MessageDialog, QuestionsOfAnOperationOpenOverItsProgressWindow)
+{
+    const QRect Screen = QGuiApplication::primaryScreen()->geometry();
+    for (const bool Running : {true, false}) {
+        SCOPED_TRACE(Running ? "during an operation" : "alone");
+        std::unique_ptr<TProgressForm> Progress;
+        if (Running) {
+            Progress = std::make_unique<TProgressForm>(nullptr);
+            Progress->move(Screen.x() + 40, Screen.y() + 30);
+            Progress->StartProgress(10, true);
+        }
+        QPoint Centre;
+        QWidget* Owner = nullptr;
+        AnswerNextBox(TAnswer::Enter, [&](QWidget* Box) {
+            Centre = Box->frameGeometry().center();
+            Owner = Box->parentWidget();
+        });
+        MessageDialog(QStringLiteral("Overwrite \"a.txt\"?"), mtConfirmation, mbYesNoCancel);
+        const QPoint Expected = Running ? Progress->frameGeometry().center() : Screen.center();
+        EXPECT_LE(std::abs(Centre.x() - Expected.x()), 60);
+        EXPECT_LE(std::abs(Centre.y() - Expected.y()), 60);
+        if (Running)
+            EXPECT_EQ(Owner, Progress.get());
+    }
 }
