@@ -383,8 +383,8 @@ void TMainForm::FirstShow()
     ResizeHooked = true;
 
     RestorePaneSettings(1);
-    const QString Directory1 = Setup ? Setup->ReadStringDef(QStringLiteral("Directory1"), DefaultPaneDirectory())
-                                     : DefaultPaneDirectory();
+    const std::string Home = DefaultPaneDirectory().toStdString();
+    const std::string Directory1 = Setup ? Setup->ReadStringBytesDef(QStringLiteral("Directory1"), Home) : Home;
     OpenPaneDirectory(1, Directory1);
     RestorePaneSettings(2);
     HandleArguments();
@@ -568,8 +568,11 @@ void TMainForm::OpenDefaultRightPanel()
 {
     const TProgramSetup* Setup = ProgramSetup();
     const QString Home = DefaultPaneDirectory();
-    const QString Stored = Setup ? Setup->ReadStringDef(QStringLiteral("Directory2"), Home) : Home;
-    OpenPaneDirectory(2, DefaultRightDirectory(QString::fromStdString(CurrentDirectory()), ProgramFolder, Home, Stored));
+    const std::string Stored =
+        Setup ? Setup->ReadStringBytesDef(QStringLiteral("Directory2"), Home.toStdString()) : Home.toStdString();
+    // The rule on texts, the folder itself as bytes: the stored choice comes back as "".
+    const QString Current = DefaultRightDirectory(QString::fromStdString(CurrentDirectory()), ProgramFolder, Home, {});
+    OpenPaneDirectory(2, Current.isEmpty() ? Stored : Current.toStdString());
     FocusPane(1);
 }
 

@@ -164,8 +164,9 @@ private:
     void CreatePaneFrames();
     TDirectoryFrame* CreateDirectoryPane(int Pane);
     QString ActiveLocationText() const;
-    QString PaneDirectory(int Pane) const;
-    void OpenPaneDirectory(int Pane, const QString& Directory);
+    // Folder names are bytes: one that is not valid UTF-8 is kept exactly.
+    std::string PaneDirectory(int Pane) const;
+    void OpenPaneDirectory(int Pane, const std::string& Directory);
     bool OpenPathArgument(const QString& Path);
     void ApplyPaneViewStyle(int Pane);
     void RestorePaneSettings(int Pane);

@@ -167,27 +167,27 @@ QString TMainForm::ActiveLocationText() const
     return QString::fromStdString(CurrentFrame->CurrentPath());
 }
 
-QString TMainForm::PaneDirectory(int Pane) const
+std::string TMainForm::PaneDirectory(int Pane) const
 {
     const TDirectoryFrame* Panel = Pane == 1 ? LeftPanel : RightPanel;
     if (!Panel)
         return {};
     // A container location is kept by the folder that holds it.
     if (Panel->InContainer())
-        return QString::fromStdString(ExtractFileDir(Panel->Container().ArchivePath));
+        return ExtractFileDir(Panel->Container().ArchivePath);
     if (Panel->DriveListShown())
         return {};
-    return QString::fromStdString(Panel->Directory());
+    return Panel->Directory();
 }
 
-void TMainForm::OpenPaneDirectory(int Pane, const QString& Directory)
+void TMainForm::OpenPaneDirectory(int Pane, const std::string& Directory)
 {
     TDirectoryFrame* Panel = Pane == 1 ? LeftPanel : RightPanel;
     if (!Panel)
         return;
     try {
-        if (IsDirectoryPath(Directory.toStdString())) {
-            Panel->OpenPath(Directory.toStdString());
+        if (IsDirectoryPath(Directory)) {
+            Panel->OpenPath(Directory);
             return;
         }
     } catch (const Exception&) {
@@ -241,7 +241,7 @@ void TMainForm::SavePaneSettings(int Pane)
         ProgramSetup()->WriteString(QStringLiteral("Directory%1").arg(Pane), SplitViewDirectory);
     if (!Panel || !ProgramSetup())
         return;
-    ProgramSetup()->WriteString(QStringLiteral("Directory%1").arg(Pane), PaneDirectory(Pane));
+    ProgramSetup()->WriteStringBytes(QStringLiteral("Directory%1").arg(Pane), PaneDirectory(Pane));
     Panel->WritePaneSettings(Pane);
 }
 

@@ -37,6 +37,10 @@ int main(int argc, char** argv)
             return 0;
         }
         Form->show();
+        // Said once, over the main window: otherwise the settings would silently not be saved.
+        if (const QString Problem = ProgramSetup()->SaveProblem(); !Problem.isEmpty())
+            QMetaObject::invokeMethod(
+                &Application, [Problem] { MessageDialog(Problem, mtWarning, mbOKOnly); }, Qt::QueuedConnection);
         // A termination request during the first show's dialogs ends the program here.
         ExitCode = TerminationExitCode() != 0 ? TerminationExitCode() : QApplication::exec();
         Form.reset();

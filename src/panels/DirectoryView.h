@@ -168,6 +168,9 @@ public:
     void AddToZip();
     // Extracts a container row into the private folder and runs it with its program.
     void OpenItemFromContainer(const std::string& Caption);
+    // Extracts a container row into the private folder (the viewer link shows that copy);
+    // gives the extracted file's path.
+    std::string ExtractContainerItem(const std::string& Caption);
     void MakeDirectory();
     // The list's in-place edit finished with NewName: rename the row's file.
     void FileListViewEdited(TFileEntry* Entry, const QString& NewName);

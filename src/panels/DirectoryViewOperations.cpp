@@ -498,6 +498,13 @@ void TDirectoryFrame::OpenItemFromContainer(const std::string& Caption)
 {
     if (!Archive)
         return;
+    ShellOpen(ExtractContainerItem(Caption));
+}
+
+std::string TDirectoryFrame::ExtractContainerItem(const std::string& Caption)
+{
+    if (!Archive)
+        throw Exception("No container is open");
     std::string File;
     {
         TProgressForm Form(ApplicationMainForm());
@@ -510,7 +517,7 @@ void TDirectoryFrame::OpenItemFromContainer(const std::string& Caption)
         File = ExtractContainerRow(*Archive, WithTrailingSlash(Container().InsidePath) + Caption, TempFolder(),
                                    LastExtractedFile, KeepAlive);
     }
-    ShellOpen(File);
+    return File;
 }
 
 }  // namespace tavrolin

@@ -1,6 +1,8 @@
 // The panel's side of the viewer that follows its focused row.
 #include "panels/DirectoryView.h"
 
+#include "platform/Exceptions.h"
+
 #include <algorithm>
 
 namespace tavrolin {
@@ -39,10 +41,15 @@ void TDirectoryFrame::UpdateViewer()
         ViewerIndex = Index;
         return;
     }
-    if (ContainerShown || ShowingDrives) {
-        // Rows inside a container are not files on disk; the viewer shows nothing for them.
-        AttachedViewer->ResetView();
+    if (ContainerShown) {
+        // A row inside a container is shown from its extracted copy; on failure the
+        // viewer closes its file.
         ViewerIndex = Index;
+        try {
+            AttachedViewer->ShowFile(ExtractContainerItem(Entry->Name), QString(), std::string());
+        } catch (const std::exception&) {
+            AttachedViewer->ResetView();
+        }
         return;
     }
     auto FileRow = [&](int Row) -> const TFileEntry* {

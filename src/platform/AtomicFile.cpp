@@ -48,6 +48,26 @@ std::string FolderOf(const std::string& Path)
     return Slash == 0 ? "/" : Path.substr(0, Slash);
 }
 
+// The file a path names once every link on the final name is followed: a link to the
+// settings file stays a link, and the file it leads to gets the new contents. A link to
+// a missing file leads to that file, which is created.
+std::string FollowFinalLinks(const std::string& Path)
+{
+    std::string Current = Path;
+    for (int Hop = 0; Hop < 40; ++Hop) {
+        struct stat Status {};
+        if (::lstat(Current.c_str(), &Status) != 0 || !S_ISLNK(Status.st_mode))
+            return Current;
+        std::string Target(std::size_t(Status.st_size > 0 ? Status.st_size : 255) + 1, '\0');
+        const ssize_t Length = ::readlink(Current.c_str(), Target.data(), Target.size());
+        if (Length < 0 || std::size_t(Length) >= Target.size())
+            RaiseFor(Path, Length < 0 ? errno : ENAMETOOLONG);
+        Target.resize(std::size_t(Length));
+        Current = Target[0] == '/' ? Target : FolderOf(Current) + "/" + Target;
+    }
+    RaiseFor(Path, ELOOP);
+}
+
 void WriteAll(int Descriptor, std::string_view Contents, const std::string& Path)
 {
     while (!Contents.empty()) {
@@ -92,8 +112,9 @@ bool ReadWholeFile(const std::string& Path, std::string& Contents)
     return true;
 }
 
-void WriteFileAtomically(const std::string& Path, std::string_view Contents, unsigned NewFileMode)
+void WriteFileAtomically(const std::string& LinkOrPath, std::string_view Contents, unsigned NewFileMode)
 {
+    const std::string Path = FollowFinalLinks(LinkOrPath);
     unsigned Mode = NewFileMode;
     struct stat Existing {};
     if (::stat(Path.c_str(), &Existing) == 0)

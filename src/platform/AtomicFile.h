@@ -12,8 +12,9 @@ namespace tavrolin {
 bool ReadWholeFile(const std::string& Path, std::string& Contents);
 
 // Replaces Path by a file holding Contents: written to a new temporary file in the same
-// folder, flushed to the disk, then renamed over Path, and the folder flushed. An
-// existing file keeps its permission bits; a new one gets NewFileMode. On failure the
+// folder, flushed to the disk, then renamed over Path, and the folder flushed. A Path
+// that is a link is written through: the file it leads to is replaced, the link stays.
+// An existing file keeps its permission bits; a new one gets NewFileMode. On failure the
 // old file stays as it was and EFileSystem is raised.
 void WriteFileAtomically(const std::string& Path, std::string_view Contents, unsigned NewFileMode = 0644);
 

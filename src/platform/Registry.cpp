@@ -568,6 +568,15 @@ std::string RegistryHiveFile(TRegistryRoot Root)
     return HiveLocation(Root).File;
 }
 
+std::string RegistryHiveDamage(TRegistryRoot Root)
+{
+    const THiveLocation Location = HiveLocation(Root);
+    const std::shared_ptr<const THive> Hive = ReadHive(Root);
+    if (!Hive || Hive->Damage.empty())
+        return {};
+    return "The registry file " + Location.File + " is damaged at " + Hive->Damage;
+}
+
 TRegistry::TRegistry(TRegistryRoot Root) : Root(Root) {}
 
 bool TRegistry::OpenKey(const std::string& KeyPath, bool CanCreate)

@@ -48,6 +48,10 @@ struct TRegistryValue {
 // The file that holds the hive of Root (HKEY_CLASSES_ROOT lives in HKEY_LOCAL_MACHINE's).
 std::string RegistryHiveFile(TRegistryRoot Root);
 
+// "The registry file <path> is damaged at line <n>" when the hive file of Root cannot be
+// read to its end (no change can be saved into it then); empty when it is sound or missing.
+std::string RegistryHiveDamage(TRegistryRoot Root);
+
 // One open key of one hive, after the manner of a registry object: open a key, read and
 // write its values, close it. Reads see the file as it is on disk at that moment.
 class TRegistry {

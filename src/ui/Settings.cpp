@@ -48,6 +48,12 @@ bool TProgramSetup::GetBool(const QString& Name) const
     return Value;
 }
 
+std::string TProgramSetup::ReadStringBytesDef(const QString& Name, const std::string& Default) const
+{
+    std::string Value;
+    return ReadStringBytes(Name, Value) ? Value : Default;
+}
+
 QString TProgramSetup::ReadStringDef(const QString& Name, const QString& Default) const
 {
     QString Value;

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace tavrolin {
 
@@ -47,6 +48,15 @@ public:
     virtual bool ReadBool(const QString& Name, bool& Value) const = 0;
     // Copies at most MaxSize bytes; gives the number copied (0 when missing or on error).
     virtual std::size_t ReadBytes(const QString& Name, void* Buffer, std::size_t MaxSize) const = 0;
+    // A string as bytes, kept exactly also when it is not valid UTF-8 (a folder's name);
+    // stored like WriteString's strings.
+    virtual void WriteStringBytes(const QString& Name, const std::string& Value) = 0;
+    virtual bool ReadStringBytes(const QString& Name, std::string& Value) const = 0;
+    std::string ReadStringBytesDef(const QString& Name, const std::string& Default) const;
+
+    // Why the changes of this session cannot be saved (a damaged or unreadable settings
+    // file), as a text for the user; empty when they can.
+    virtual QString SaveProblem() const { return {}; }
 
     // Raise ESettingsError "<class>: Value not found: <name>" when the value is missing.
     virtual QString GetString(const QString& Name) const;

@@ -167,6 +167,34 @@ void TProgramSetupIni::WriteBytes(const QString& Name, const void* Buffer, std::
     SetValue(Name, EncodeBytes(Buffer, Size));
 }
 
+void TProgramSetupIni::WriteStringBytes(const QString& Name, const std::string& Value)
+{
+    if (Value.empty()) {
+        DeleteValue(Name);
+        return;
+    }
+    if (Value.find_first_of("\r\n") != std::string::npos)
+        throw ESettingsError("The setting " + Name.toStdString() + " cannot hold a line break");
+    SetValue(Name, Value);
+}
+
+bool TProgramSetupIni::ReadStringBytes(const QString& Name, std::string& Value) const
+{
+    const std::optional<std::string> Text = FindValue(Name);
+    if (!Text)
+        return false;
+    Value = *Text;
+    return true;
+}
+
+QString TProgramSetupIni::SaveProblem() const
+{
+    if (!LoadFailed)
+        return {};
+    return QStringLiteral("The settings file %1 could not be read; settings changed in this session will not be saved")
+        .arg(IniFileName);
+}
+
 bool TProgramSetupIni::ReadString(const QString& Name, QString& Value) const
 {
     const std::optional<std::string> Text = FindValue(Name);

@@ -37,6 +37,9 @@ public:
     bool ReadFloat(const QString& Name, double& Value) const override;
     bool ReadBool(const QString& Name, bool& Value) const override;
     std::size_t ReadBytes(const QString& Name, void* Buffer, std::size_t MaxSize) const override;
+    void WriteStringBytes(const QString& Name, const std::string& Value) override;
+    bool ReadStringBytes(const QString& Name, std::string& Value) const override;
+    QString SaveProblem() const override;
     const char* ClassName() const override { return "TProgramSetupIni"; }
 
     const QString& FileName() const { return IniFileName; }

@@ -78,6 +78,30 @@ void TProgramSetupRegistry::WriteBytes(const QString& Name, const void* Buffer, 
     Write(Name, TRegistryValue::Binary(std::vector<std::uint8_t>(Bytes, Bytes + Size)));
 }
 
+void TProgramSetupRegistry::WriteStringBytes(const QString& Name, const std::string& Value)
+{
+    Write(Name, TRegistryValue::String(Value));
+}
+
+bool TProgramSetupRegistry::ReadStringBytes(const QString& Name, std::string& Value) const
+{
+    const std::optional<TRegistryValue> Stored = Read(Name);
+    if (!Stored || Stored->Type != TRegistryDataType::rdString)
+        return false;
+    Value = Stored->Text;
+    return true;
+}
+
+QString TProgramSetupRegistry::SaveProblem() const
+{
+    if (Registry.CurrentKeyReadOnly())
+        return {};
+    const std::string Damage = RegistryHiveDamage(Registry.RootKey());
+    if (Damage.empty())
+        return {};
+    return QString::fromStdString(Damage + "; settings changed in this session will not be saved");
+}
+
 bool TProgramSetupRegistry::ReadString(const QString& Name, QString& Value) const
 {
     const std::optional<TRegistryValue> Stored = Read(Name);

@@ -36,6 +36,9 @@ public:
     QString GetString(const QString& Name) const override;
     std::int32_t GetInteger(const QString& Name) const override;
     bool GetBool(const QString& Name) const override;
+    void WriteStringBytes(const QString& Name, const std::string& Value) override;
+    bool ReadStringBytes(const QString& Name, std::string& Value) const override;
+    QString SaveProblem() const override;
     const char* ClassName() const override { return "TProgramSetupRegistry"; }
 
     const QString& KeyPath() const { return Key; }

@@ -427,6 +427,18 @@ TEST_F(MainFormTest, TheWindowKeepsItsDockedWidth)
     }
 }
 
+TEST_F(MainFormTest, AStoredFolderThatIsNotUtf8SurvivesTheSession)
+{
+    const std::string Name("caf\xe9-\xff", 6);
+    const std::string Folder = (Dir.Path() / Name).string() + "/";
+    fs::create_directory(Dir.Path() / Name);
+    Store().WriteStringBytes("Directory1", Folder);
+    // The left panel opens it (a folder it could not open would be stored as "" on quit).
+    auto Form = Open();
+    Form.reset();
+    EXPECT_EQ(Store().ReadStringBytesDef("Directory1", ""), Folder);
+}
+
 // "Count directory contents size" is a mode: on, it counts the active panel's folders at
 // once and every folder opened afterwards; off, folders opened show no size.
 TEST_F(MainFormTest, CountDirectoryContentsSizeIsAToggle)
