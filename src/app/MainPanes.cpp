@@ -5,6 +5,7 @@
 
 #include "panels/DirectoryView.h"
 #include "platform/DirectoryListing.h"
+#include "ui/EventUtils.h"
 #include "ui/MessageDialog.h"
 #include "ui/Settings.h"
 
@@ -209,8 +210,19 @@ bool TMainForm::OpenPathArgument(const QString& Path)
         }
         if (!RightPanel->OpenPath(ExtractFileDir(Location), ExtractFileName(Location)))
             return false;
+        // The right panel is the active one now, also before its focus event arrives.
+        SetActiveFrame(RightPanel);
         if (QAction* View = MainActions->Find("ViewFileAction"))
             View->trigger();
+        if (TViewerLink* Viewer = RightPanel->Viewer())
+            if (auto* Shown = qobject_cast<QWidget*>(Viewer->LinkObject()); Shown && Shown->window() != this) {
+                QWidget* Window = Shown->window();
+                Window->showMaximized();
+                RunWhenIdle(Window, [Window] {
+                    Window->raise();
+                    Window->activateWindow();
+                });
+            }
         return true;
     } catch (const std::exception&) {
         return false;
