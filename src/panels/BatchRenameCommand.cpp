@@ -108,7 +108,7 @@ void RunBatchRenameCommand(TDirectoryFrame& Panel, TBatchMode Mode, QWidget* Own
     UnmarkDone(Panel, Items, Result);
     Panel.RecountSelection();
     Panel.UpdateSelectionLabel();
-    if (!Result.Moves.empty() && OutputFile)
+    if (OutputFile)
         WriteFileAtomically(OutputFile(), BatchUndoScript(Mode, Directory, MaskText, Result), 0600);
     if (Result.Failures > 0)
         MessageDialog(FromUtf8(BatchFailureMessage(Mode, Result)), mtInformation, mbOKOnly);
