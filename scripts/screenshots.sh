@@ -47,6 +47,7 @@ REGEDIT4
 "WidthHeight"=dword:$Packed
 "Directory1"="$FIXTURE/left/"
 "Directory2"="$FIXTURE/right/"
+${HIVE_EXTRA:-}
 EOF
     (
         cd "$FIXTURE/right"
@@ -191,6 +192,15 @@ shot_overwrite_question() {
     wait_window 'onfirm|verwrite|xists' >/dev/null
     settle
     capture overwrite_question
+    stop_program
+}
+
+# A damaged settings file: said once at start, over the main window.
+shot_damaged_settings() {
+    HIVE_EXTRA='"Broken"=bogus:1' start_program
+    wait_window '^Warning' >/dev/null
+    settle
+    capture damaged_settings
     stop_program
 }
 

@@ -203,6 +203,7 @@ void TCopyJob::RunCopy()
             SourceFolder = TDirectory::Open(FolderPart(SourcePath));
         } catch (const EFileSystem& Error) {
             Fail(Error.Message());
+            ++ItemsDone;
             continue;
         }
         const std::string SourceName = FileNamePart(SourcePath);
@@ -215,6 +216,7 @@ void TCopyJob::RunCopy()
         // Entries inside folders are sorted out by their directory entry type.
         if (!Item.IsDirectory && SourceFolder.Status(SourceName).Type == TFileType::ftSpecial) {
             Fail(SpecialFileText(SourcePath));
+            ++ItemsDone;
             continue;
         }
         const std::string TargetName = TargetNameOf(Item, MaskCounter);
@@ -255,6 +257,7 @@ void TCopyJob::RunMove()
                 SourceFolders[Index] = TDirectory::Open(FolderPart(SourcePath));
             } catch (const EFileSystem& Error) {
                 Fail(Error.Message());
+                ++ItemsDone;
                 continue;
             }
         }

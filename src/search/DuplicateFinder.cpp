@@ -148,25 +148,42 @@ TDuplicateGroup TDuplicateFinder::GroupOfClass(TIndexes Class) const
 void TDuplicateFinder::ImageGroups(TIndexes Bucket, std::vector<TDuplicateGroup>& Groups,
                                    const std::atomic<bool>& Cancel) const
 {
+    // Files without a signature match nothing.
+    Bucket.erase(std::remove_if(Bucket.begin(), Bucket.end(),
+                                [&](int File) { return !(*Signatures)[size_t(File)].Valid; }),
+                 Bucket.end());
     std::sort(Bucket.begin(), Bucket.end(), [&](int A, int B) { return Rank[size_t(A)] < Rank[size_t(B)]; });
-    std::vector<char> Taken(Bucket.size(), 0);
-    for (size_t J = 0; J < Bucket.size(); ++J) {
-        if (Taken[J])
+    const int Count = int(Bucket.size());
+    std::vector<char> Taken(static_cast<size_t>(Count), 0);
+    std::vector<double> Distance(static_cast<size_t>(Count), 0.0);
+    // Distances from one file to all later ones are independent: on the parallel jobs once
+    // there are enough of them (20,000 pictures are 200 million pairs).
+    constexpr int ParallelFrom = 512;
+    for (int J = 0; J < Count; ++J) {
+        if (Taken[size_t(J)])
             continue;
-        const TImageCompareData& First = (*Signatures)[size_t(Bucket[J])];
+        if (Cancel.load(std::memory_order_relaxed))
+            return;
+        const TImageCompareData& First = (*Signatures)[size_t(Bucket[size_t(J)])];
+        auto Measure = [&](int K) {
+            if (!Taken[size_t(K)])
+                Distance[size_t(K)] = ImageDistance(First, (*Signatures)[size_t(Bucket[size_t(K)])]);
+        };
+        if (Count - J > ParallelFrom)
+            ParallelFor(J + 1, Count - 1, Measure, 1, ParallelFrom / 4);
+        else
+            for (int K = J + 1; K < Count; ++K)
+                Measure(K);
         TDuplicateGroup Group;
-        for (size_t K = Bucket.size() - 1; K > J; --K) {
-            if (Taken[K])
+        for (int K = Count - 1; K > J; --K) {
+            if (Taken[size_t(K)] || !(Distance[size_t(K)] < MaxDifference))
                 continue;
-            const double Distance = ImageDistance(First, (*Signatures)[size_t(Bucket[K])]);
-            if (!(Distance < MaxDifference))
-                continue;
-            if ((Criteria & ccData) && !SameContent(Bucket[J], Bucket[K], Cancel))
+            if ((Criteria & ccData) && !SameContent(Bucket[size_t(J)], Bucket[size_t(K)], Cancel))
                 continue;
             if (Group.empty())
-                Group.push_back({Bucket[J], -1});
-            Group.push_back({Bucket[K], Distance});
-            Taken[K] = 1;
+                Group.push_back({Bucket[size_t(J)], -1});
+            Group.push_back({Bucket[size_t(K)], Distance[size_t(K)]});
+            Taken[size_t(K)] = 1;
         }
         if (!Group.empty())
             Groups.push_back(std::move(Group));

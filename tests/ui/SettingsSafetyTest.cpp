@@ -26,7 +26,8 @@ protected:
     TTempDir Temp;
 };
 
-const std::string NotUtf8 = std::string("/data/caf\xe9/\xff\xfe folder/", 23);
+constexpr char NotUtf8Text[] = "/data/caf\xe9/\xff\xfe folder/";
+const std::string NotUtf8(NotUtf8Text, sizeof NotUtf8Text - 1);
 
 }  // namespace
 
