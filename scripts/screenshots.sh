@@ -337,6 +337,16 @@ shot_split_view() {
     stop_program
 }
 
+# The first start after installation ("tavrolin '*'"): the file format associations.
+shot_associations() {
+    start_program '*'
+    wait_window '^Associate file formats' >/dev/null
+    settle
+    capture associations
+    key Escape
+    stop_program
+}
+
 # ---------------------------------------------------------------------------------------
 # Inside Xvfb: every chosen shot at the screen size of this display.
 run_inner() {

@@ -3,6 +3,7 @@
 #include "app/ColorSchemes.h"
 #include "app/KeyboardReference.h"
 #include "app/MainMenu.h"
+#include "app/ProgramFormats.h"
 #include "app/WindowPlacement.h"
 #include "imaging/LoaderUtils.h"
 #include "panels/DirectoryView.h"
@@ -545,6 +546,9 @@ void TMainForm::HandleArguments()
 {
     const QString Text = ArgumentText();
     if (Text.isEmpty() || Text == QStringLiteral("*")) {
+        // "*": the set-up right after installation.
+        if (!Text.isEmpty())
+            RunGuarded([] { ShowProgramFormatAssociations(true); });
         OpenDefaultRightPanel();
         return;
     }
