@@ -2,6 +2,7 @@
 
 #include "platform/DirectoryListing.h"
 #include "platform/Exceptions.h"
+#include "platform/FileSystem.h"
 #include "platform/Volumes.h"
 #include "ui/MessageDialog.h"
 #include "ui/Settings.h"
@@ -417,6 +418,9 @@ TPanelItem TDirectoryFrame::ItemOf(const TFileEntry& Entry) const
 
 void TDirectoryFrame::ShellOpen(const std::string& Path)
 {
+    const std::string Target = SymbolicLinkTarget(Path);
+    if (!Target.empty() && !TargetExists(Path))
+        throw Exception("The link \"" + Path + "\" points to \"" + Target + "\", which does not exist");
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Text(Path))))
         throw Exception("No program could be started for \"" + Path + "\"");
 }

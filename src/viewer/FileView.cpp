@@ -342,7 +342,7 @@ void TFileViewFrame::ShowHex()
     UpdateActions(vkHex);
     TFileStream* Stream = HexStream.get();
     const uint64_t Size = Stream ? uint64_t(Stream->Size()) : 0;
-    Hex->SetColors(palette().color(QPalette::Text), palette().color(QPalette::Base));
+    Hex->SetColors(ViewStack->palette().color(QPalette::Text), ViewStack->palette().color(QPalette::Base));
     Hex->SetSource(Size, [Stream](uint64_t Offset, unsigned char* Buffer, int64_t Count) -> int64_t {
         // A file that shrank or cannot be read any more paints fewer lines.
         try {
@@ -504,10 +504,33 @@ void TFileViewFrame::DeleteActionExecute()
 void TFileViewFrame::FullScreenActionExecute()
 {
     QWidget* Window = window();
-    if (Window->isFullScreen())
+    if (Window->isFullScreen()) {
         Window->showNormal();
-    else
+        if (SavedBounds.isValid())
+            Window->setGeometry(SavedBounds);
+        SavedBounds = QRect();
+        TopPanel->setPalette(SavedTopPalette);
+        ViewStack->setPalette(SavedViewPalette);
+    } else {
+        // A text keeps the window's bounds; everything else comes back to where it was.
+        if (Kind != vkText)
+            SavedBounds = Window->geometry();
+        SavedTopPalette = TopPanel->palette();
+        SavedViewPalette = ViewStack->palette();
+        QPalette Top = SavedTopPalette;
+        for (const auto Role : {QPalette::Window, QPalette::Button})
+            Top.setColor(Role, QColor(64, 64, 64));
+        for (const auto Role : {QPalette::WindowText, QPalette::ButtonText})
+            Top.setColor(Role, Qt::gray);
+        TopPanel->setPalette(Top);
+        QPalette View = SavedViewPalette;
+        for (const auto Role : {QPalette::Window, QPalette::Base})
+            View.setColor(Role, Qt::black);
+        View.setColor(QPalette::Text, Qt::gray);
+        ViewStack->setPalette(View);
         Window->showFullScreen();
+    }
+    Hex->SetColors(ViewStack->palette().color(QPalette::Text), ViewStack->palette().color(QPalette::Base));
     if (Text)
         Text->setFocus();
 }

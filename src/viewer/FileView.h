@@ -13,7 +13,9 @@
 
 #include "ui/StyleForm.h"
 
+#include <QPalette>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <memory>
@@ -128,6 +130,9 @@ private:
     // Tool bar: each action with the slot that holds its button.
     std::vector<std::pair<QAction*, QAction*>> ToolSlots;
     QString LastFindText;
+    // Full screen: the bounds and colours to go back to.
+    QRect SavedBounds;
+    QPalette SavedTopPalette, SavedViewPalette;
 };
 
 // The viewer's own window, placed by the caller (usually on the main window's bounds).
