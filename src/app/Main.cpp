@@ -549,10 +549,11 @@ void TMainForm::HandleArguments()
 {
     const QString Text = ArgumentText();
     if (Text.isEmpty() || Text == QStringLiteral("*")) {
-        // "*": the set-up right after installation.
-        if (!Text.isEmpty())
-            RunGuarded([] { ShowProgramFormatAssociations(true); });
         OpenDefaultRightPanel();
+        // "*": the set-up right after installation, once the main window is on screen.
+        if (!Text.isEmpty())
+            QMetaObject::invokeMethod(
+                this, [] { RunGuarded([] { ShowProgramFormatAssociations(true); }); }, Qt::QueuedConnection);
         return;
     }
     if (Text == QStringLiteral("**")) {

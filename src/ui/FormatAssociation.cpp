@@ -47,7 +47,7 @@ TFormatAssociateForm::TFormatAssociateForm(const std::vector<TFormatChoice>& Cho
                                            bool FirstRun, bool SelectAll)
     : TStyleForm(DefaultOwnerWindow(), bcBuiltInCode)
 {
-    setWindowTitle(QStringLiteral("Associate file formats with ") + ApplicationTitle());
+    setWindowTitle(QStringLiteral("Associate file formats with ") + QString::fromLatin1(ProgramName));
     auto* Layout = new QVBoxLayout(this);
 
     ScrollBox = new QScrollArea(this);
@@ -67,7 +67,7 @@ TFormatAssociateForm::TFormatAssociateForm(const std::vector<TFormatChoice>& Cho
     }
     ListLayout->addStretch();
     ScrollBox->setWidget(List);
-    ScrollBox->setMinimumSize(320, std::min(360, static_cast<int>(Boxes.size()) * 24 + 12));
+    ScrollBox->setMinimumSize(420, std::min(360, static_cast<int>(Boxes.size()) * 24 + 12));
     Layout->addWidget(ScrollBox, 1);
 
     auto* Options = new QHBoxLayout;
@@ -214,7 +214,7 @@ bool ShowFormatAssociations(const std::string& FormatList, const std::vector<int
     TFormatAssociateForm Form(Choices, AllowEditAction, FirstRun, SelectAll);
     Form.adjustSize();
     QWidget* Main = ApplicationMainForm();
-    if (Main && Main->width() > 0)
+    if (Main && Main->isVisible() && Main->width() > 0)
         Form.move(Main->frameGeometry().center() - Form.rect().center());
     else
         CenterOnScreen(&Form);
