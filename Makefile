@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-asan bench fuzz screenshots clean
+.PHONY: all deps configure build run test test-asan bench fuzz screenshots package test-package clean
 
 all: build
 
@@ -44,6 +44,13 @@ fuzz: deps
 		-DTAVROLIN_FUZZ=ON -DTAVROLIN_SANITIZE=ON -DTAVROLIN_TESTS=OFF -DTAVROLIN_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run-all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Installs the package with dpkg, checks what it put in place, and removes it (needs root).
+test-package: package
+	scripts/test-package.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

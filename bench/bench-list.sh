@@ -12,9 +12,9 @@ bench="$build/bench/tavrolin-bench"
 fixture=$(mktemp -d "${TMPDIR:-/tmp}/tavrolin-bench-list-XXXXXX")
 trap 'rm -rf "$fixture"' EXIT INT TERM
 
-# Realistic names: camera and scanner numbers, reports, tracks, sources and archives,
-# a quarter without an extension (Makefile, README, LICENSE and numbered names), a few
-# folders, sizes from 0 to about 64 KB.
+# Realistic names: camera and scanner numbers, reports, tracks, sources and archives;
+# a quarter without an extension (numbered names, hash-named cache files, and once each
+# Makefile, README, LICENSE, core, ...); a few folders; sizes from 0 to about 64 KB.
 /usr/bin/python3 - "$fixture" "$count" <<'PY'
 import os, random, sys
 root, count = sys.argv[1], int(sys.argv[2])
@@ -22,12 +22,17 @@ rng = random.Random(1)
 stems = ["IMG_%04d", "DSC%05d", "report-%d", "track %02d", "Scan%04d", "notes_v%d", "data_%d",
          "invoice %d", "backup-%d", "photo (%d)"]
 exts = [".jpg", ".txt", ".pdf", ".mp3", ".csv", ".tar.gz", ".docx", ".png", ".json", ".log", ".cpp", ".h"]
-bare = ["Makefile", "README", "LICENSE", "core", "notes", "data", "TODO", "config", "run", "build"]
+bare = ["Makefile", "README", "LICENSE", "core", "COPYING", "ChangeLog", "TODO", "configure", "INSTALL", "AUTHORS"]
 for i in range(count // 1000):
     os.mkdir(os.path.join(root, "folder %d" % i))
 for i in range(count - count // 1000):
     if i % 4 == 3:
-        name = "%s-%d" % (rng.choice(bare), i) if rng.random() < 0.5 else rng.choice(stems) % i
+        if i // 4 < len(bare):
+            name = bare[i // 4]
+        elif rng.random() < 0.5:
+            name = "%016x" % rng.getrandbits(64)
+        else:
+            name = rng.choice(stems) % i
     else:
         name = (rng.choice(stems) % i) + rng.choice(exts)
     with open(os.path.join(root, name), "wb") as f:

@@ -2,6 +2,7 @@
 
 #include "app/ConsoleLine.h"
 #include "app/Main.h"
+#include "containers/FTPWrapper.h"
 #include "panels/DirectoryView.h"
 #include "panels/ShellWords.h"
 #include "platform/AtomicFile.h"
@@ -73,12 +74,38 @@ void UpdateHistory(TMainForm& Form, TConsoleLine& Console, const QString& Line)
     Box.setEditText(QString());
 }
 
+TFTPWrapper* FtpOf(TDirectoryFrame* Panel)
+{
+    return Panel && Panel->InContainer() ? dynamic_cast<TFTPWrapper*>(Panel->Archive.get()) : nullptr;
+}
+
+void WriteOutput(TMainForm& Form, const std::vector<std::string>& Lines)
+{
+    std::string Text;
+    for (const std::string& Line : Lines)
+        Text += Line + "\n";
+    WriteFileAtomically(PrepareCommandOutput(Form), Text, 0600);
+}
+
+// A new FTP connection leaves its greeting as the command output.
+void NoteFtpConnection(TMainForm& Form, TDirectoryFrame& Panel)
+{
+    TFTPWrapper* Ftp = FtpOf(&Panel);
+    const QVariant Known = Panel.property("ConsoleFtp");
+    if (!Ftp || Known.value<void*>() == Ftp)
+        return;
+    Panel.setProperty("ConsoleFtp", QVariant::fromValue(static_cast<void*>(Ftp)));
+    WriteOutput(Form, Ftp->ServerGreeting());
+}
+
 void HookPanels(TMainForm& Form)
 {
     for (TDirectoryFrame* Panel : {Form.LeftPanel, Form.RightPanel}) {
         if (!Panel || Panel->property("ConsoleHooked").toBool())
             continue;
         Panel->setProperty("ConsoleHooked", true);
+        QObject::connect(Panel, &TDirectoryFrame::LocationChanged, &Form,
+                         [&Form, Panel] { RunGuarded([&Form, Panel] { NoteFtpConnection(Form, *Panel); }); });
         Panel->CommandLineRunner = [&Form] {
             if (Form.CommandEdit->currentText().trimmed().isEmpty())
                 return false;
@@ -99,12 +126,14 @@ void HookPanels(TMainForm& Form)
     }
 }
 
+// Hooks the panels once they exist: at the window's show and whenever a pane gets a new
+// panel (split view), at the next idle moment, when the new panel is complete.
 class TShowHook : public QObject {
 public:
     explicit TShowHook(TMainForm& Form) : QObject(&Form), Form(Form) {}
     bool eventFilter(QObject*, QEvent* Event) override
     {
-        if (Event->type() == QEvent::Show)
+        if (Event->type() == QEvent::Show || Event->type() == QEvent::ChildAdded)
             RunWhenIdle(this, [this] { HookPanels(Form); });
         return false;
     }
@@ -117,7 +146,10 @@ void InstallConsoleCommands(TMainForm& Form, TMainActions& Actions)
     Form.CommandEdit->installEventFilter(&Console);
     if (Form.CommandEdit->lineEdit())
         Form.CommandEdit->lineEdit()->installEventFilter(&Console);
-    Form.installEventFilter(new TShowHook(Form));
+    auto* Hook = new TShowHook(Form);
+    for (QWidget* Watched : {static_cast<QWidget*>(&Form), Form.Panel1, Form.Panel2})
+        if (Watched)
+            Watched->installEventFilter(Hook);
     Actions.Bind("ShowOutputAction", [&Form] { ShowCommandOutput(Form); });
 }
 
@@ -152,6 +184,13 @@ void RunCommandLine(TMainForm& Form, bool Shift)
     TConsoleLine& Console = ConsoleOf(Form);
     const std::string Text = Line.toStdString();
     const std::string Folder = FolderForCommands(Form);
+    if (TFTPWrapper* Ftp = FtpOf(Form.ActiveFrame())) {
+        // The line goes to the server as it is; history and box stay as they are.
+        WriteOutput(Form, Ftp->RawCommand(Text));
+        ShowCommandOutput(Form);
+        Form.ActiveFrame()->RefreshPanel();
+        return;
+    }
     if (Box.lineEdit())
         Box.lineEdit()->selectAll();
     if (Shift) {

@@ -190,6 +190,9 @@ TMainForm::TMainForm(QStringList CommandArguments) : TStyleForm(mwMainWindow), A
     BuildLayout();
     BindActions();
     InstallRegisteredCommands(*this, *MainActions);
+    // This system has no dialogs for connecting network drives; mounts are the desktop's.
+    for (const char* Name : {"MapNetworkDriveAction", "DisconnectNetworkDriveAction"})
+        MainActions->Get(Name).setVisible(false);
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
         if (State == Qt::ApplicationActive)

@@ -100,13 +100,16 @@ void EditFocused(TMainForm& Form)
         return;
     const QString Editor = ProgramSetup() ? ProgramSetup()->ReadStringDef(QStringLiteral("Editor"), QString()) : QString();
     if (Editor.isEmpty()) {
-        OpenWithDesktop(Focused.FullPath);
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(Focused.FullPath))))
+            throw Exception("No program is set up to edit \"" + Focused.FullPath +
+                            "\". Choose one with Options, Specify editor.");
         return;
     }
     const QString Program = ResolveEditorProgram(Editor, Form.ProgramFolder);
     const QString File = QString::fromStdString(Focused.FullPath);
     if (!QProcess::startDetached(Program, {File}, QFileInfo(File).path()))
-        throw Exception("Cannot start " + Program.toStdString());
+        throw Exception("Cannot start the editor \"" + Program.toStdString() + "\" for \"" + Focused.FullPath +
+                        "\". Choose another with Options, Specify editor.");
 }
 
 void InstallViewCommands(TMainForm& Form, TMainActions& Actions)

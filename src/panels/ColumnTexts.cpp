@@ -72,6 +72,46 @@ TModifiedFormatter::TModifiedFormatter(const QLocale& Locale)
     // The long format names the time zone; the column shows the local time without it.
     TimeFormat.remove(QLatin1Char('t'));
     TimeFormat = TimeFormat.trimmed();
+    // Formats of hour, minute and second fields and other characters are written here
+    // (a tenth of the library's time on a 100,000-row listing, bench-list.sh); "h"
+    // without AM/PM counts the hours of the whole day, as "H" does. Any other format,
+    // or digits other than 0-9, go through the library.
+    FastTime = Locale.zeroDigit() == QStringLiteral("0");
+    for (qsizetype At = 0; FastTime && At < TimeFormat.size();) {
+        const QChar C = TimeFormat[At];
+        qsizetype Run = 1;
+        while (At + Run < TimeFormat.size() && TimeFormat[At + Run] == C)
+            ++Run;
+        if (C == QLatin1Char('H') || C == QLatin1Char('h') || C == QLatin1Char('m') || C == QLatin1Char('s')) {
+            if (Run > 2)
+                FastTime = false;
+            TimeFields.push_back({char(C.toLatin1() == 'h' ? 'H' : C.toLatin1()), int(Run), QString()});
+        } else if (C.isLetter() || C == QLatin1Char('\'')) {
+            FastTime = false;  // AM/PM, milliseconds, quoting: the library knows them
+        } else {
+            TimeFields.push_back({0, 0, QString(Run, C)});
+        }
+        At += Run;
+    }
+}
+
+QString TModifiedFormatter::TimeText(int Hour, int Minute, int Second) const
+{
+    if (!FastTime)
+        return Locale.toString(QTime(Hour, Minute, Second), TimeFormat);
+    QString Text;
+    Text.reserve(12);
+    for (const TTimeField& Field : TimeFields) {
+        const int Value = Field.Kind == 'H' ? Hour : Field.Kind == 'm' ? Minute : Second;
+        if (!Field.Kind) {
+            Text += Field.Literal;
+            continue;
+        }
+        if (Value >= 10 || Field.Width == 2)
+            Text += QLatin1Char(char('0' + Value / 10));
+        Text += QLatin1Char(char('0' + Value % 10));
+    }
+    return Text;
 }
 
 QString TModifiedFormatter::Text(double Modified) const
@@ -92,7 +132,7 @@ QString TModifiedFormatter::Text(double Modified) const
         LastDate.Formatter = Serial;
         LastDate.Day = Day;
     }
-    return LastDate.Text + Locale.toString(QTime(Time.Hour, Time.Minute, Time.Second), TimeFormat);
+    return LastDate.Text + TimeText(Time.Hour, Time.Minute, Time.Second);
 }
 
 }  // namespace tavrolin

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace tavrolin {
 
@@ -33,9 +34,20 @@ public:
     QString Text(double Modified) const;
 
 private:
+    QString TimeText(int Hour, int Minute, int Second) const;
+
     QLocale Locale;
     QString DateFormat, TimeFormat;
     std::uint64_t Serial;  // tells formatters apart for the date kept by Text
+    // TimeFormat as fields: 'H', 'm' or 's' with the width 1 or 2, or a literal (Kind 0);
+    // used when FastTime is set.
+    struct TTimeField {
+        char Kind;
+        int Width;
+        QString Literal;
+    };
+    std::vector<TTimeField> TimeFields;
+    bool FastTime = false;
 };
 
 }  // namespace tavrolin

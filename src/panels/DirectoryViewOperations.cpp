@@ -387,7 +387,23 @@ void TDirectoryFrame::MakeDirectory()
         OpenPath(CurrentPath(), Text);
         return;
     }
-    CreateDirectory(WithTrailingSlash(Directory()) + Text);
+    const std::string Path = WithTrailingSlash(Directory()) + Text;
+    try {
+        CreateDirectory(Path);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& Failure) {
+        // The system's reason alone ("No such file or directory") names neither folder.
+        throw Exception("Cannot create the directory \"" + Path + "\": " + Failure.what());
+    }
+    // A name with a "/" made a folder further down: the row to show is its first part.
+    if (Text.find('/') != std::string::npos) {
+        RefreshEntries();
+        const int Row = FileListView->Model().RowByName(Text.substr(0, Text.find('/')), false);
+        if (Row >= 0)
+            FileListView->FocusRow(Row, true);
+        return;
+    }
     TFindRecord Record;
     Record.Name = Text;
     Record.Attributes = faDirectory;

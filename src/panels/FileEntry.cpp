@@ -162,6 +162,8 @@ TFileEntry EntryFromDirectoryItem(const TDirectoryItem& Item)
     Entry.Extension = ExtensionOf(Entry.Name, Entry.Kind);
     if (Item.Attributes & faReparsePoint)
         Entry.Flags |= efLink;
+    if (Item.BrokenLink)
+        Entry.Flags |= efBrokenLink;
     return Entry;
 }
 

@@ -18,7 +18,8 @@ enum : uint8_t {
     efChecked = 0x01,   // the row's check box is set
     efResolved = 0x02,  // type text and icon are known
     efQueued = 0x04,    // waiting for the idle resolver
-    efLink = 0x08       // a symbolic link (never followed when sizes are counted)
+    efLink = 0x08,      // a symbolic link (never followed when sizes are counted)
+    efBrokenLink = 0x10 // a symbolic link whose target does not exist
 };
 
 struct TFileEntry {

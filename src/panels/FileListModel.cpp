@@ -91,6 +91,8 @@ QString TFileListModel::TypeText(const TFileEntry& Entry) const
     }
     if (Entry.Kind == ekParent)
         return QStringLiteral("..");
+    if (Entry.Flags & efBrokenLink)
+        return QStringLiteral("Broken link");
     if (!(Entry.Flags & efResolved)) {
         QueueResolve(Entry);
         return QString();
@@ -438,6 +440,7 @@ TRefreshResult TFileListModel::ApplyListing(const std::vector<TDirectoryItem>& I
         const TFileEntryKind Kind = (Item.Attributes & faDirectory) ? ekDirectory : ekFile;
         const bool SizeChanged = Row.Kind == ekFile && Kind == ekFile && Row.Size != Item.Size;
         if (!SizeChanged && Row.Kind == Kind && Row.Attributes == Item.Attributes &&
+            ((Row.Flags & efBrokenLink) != 0) == Item.BrokenLink &&
             Row.Modified == ModifiedFromUnix(Item.ModifiedSeconds, Item.ModifiedNanoseconds))
             continue;
         const TFileEntry Fresh = EntryFromDirectoryItem(Item);
@@ -455,7 +458,7 @@ TRefreshResult TFileListModel::ApplyListing(const std::vector<TDirectoryItem>& I
         Row.Modified = Fresh.Modified;
         Row.FileTime = Fresh.FileTime;
         Row.Extension = Fresh.Extension;
-        Row.Flags = uint8_t((Row.Flags & efChecked) | (Fresh.Flags & efLink) | (Row.Flags & efQueued));
+        Row.Flags = uint8_t((Row.Flags & efChecked) | (Fresh.Flags & (efLink | efBrokenLink)) | (Row.Flags & efQueued));
         if (&Row == Focused)
             Result.FocusedChanged = true;
         if (Extras.count(&Row))

@@ -196,7 +196,7 @@ TMimeGlobs::TMimeGlobs(const std::vector<std::string>& AllPatterns)
 
 bool TMimeGlobs::MatchesWholeName(std::string_view LowerName) const
 {
-    if (LowerName.size() <= LongestLiteral && Literals.count(std::string(LowerName)))
+    if (LowerName.size() <= LongestLiteral && Literals.find(LowerName) != Literals.end())
         return true;
     for (const TOtherPattern& Other : Others) {
         if (LowerName.empty() || (Other.First && LowerName.front() != Other.First) ||
@@ -219,7 +219,7 @@ std::string TMimeGlobs::SuffixKey(std::string_view Name) const
     // Only suffix patterns can match now; they match any name that ends in the same text.
     std::size_t SuffixStart = Dot;
     if (!LongSuffixes.empty()) {
-        const auto Long = LongSuffixes.find(Lower.substr(Dot + 1));
+        const auto Long = LongSuffixes.find(std::string_view(Lower).substr(Dot + 1));
         if (Long != LongSuffixes.end())
             for (const std::string& Suffix : Long->second)
                 if (Lower.size() >= Suffix.size() && Lower.compare(Lower.size() - Suffix.size(), Suffix.size(), Suffix) == 0) {

@@ -63,8 +63,13 @@ private:
         char First, Last;
     };
 
-    std::unordered_set<std::string> Literals;                               // lower-case names
-    std::unordered_map<std::string, std::vector<std::string>> LongSuffixes;  // by text after the last dot: ".tar.gz"
+    struct THash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view Text) const { return std::hash<std::string_view>()(Text); }
+    };
+    std::unordered_set<std::string, THash, std::equal_to<>> Literals;  // lower-case names
+    // By the text after the last dot: ".tar.gz" under "gz".
+    std::unordered_map<std::string, std::vector<std::string>, THash, std::equal_to<>> LongSuffixes;
     std::vector<TOtherPattern> Others;                                     // lower-case patterns with wildcards
     std::size_t LongestLiteral = 0;
 };

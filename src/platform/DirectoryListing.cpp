@@ -95,6 +95,14 @@ void ListDirectoryItems(const std::string& Path, bool IncludeHidden,
         Item.Name.assign(Name);
         Item.Attributes = AttributesOf(DirFd, Name, Info);
         Item.Size = S_ISDIR(Info.st_mode) ? 0 : uint64_t(Info.st_size);
+        Item.BrokenLink = false;
+        if (S_ISLNK(Info.st_mode)) {
+            // What a user wants to know of a link is its target: a file's size, no size
+            // for a folder, and whether there is a target at all.
+            struct stat Target;
+            Item.BrokenLink = fstatat(DirFd, Name, &Target, 0) != 0;
+            Item.Size = !Item.BrokenLink && S_ISREG(Target.st_mode) ? uint64_t(Target.st_size) : 0;
+        }
         Item.ModifiedSeconds = Info.st_mtim.tv_sec;
         Item.ModifiedNanoseconds = int32_t(Info.st_mtim.tv_nsec);
         Item.Device = Info.st_dev;

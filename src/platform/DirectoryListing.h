@@ -23,12 +23,13 @@ enum : uint32_t {
 
 struct TDirectoryItem {
     std::string Name;           // raw bytes, never re-encoded
-    uint64_t Size = 0;          // of the entry itself (a link is not followed for it)
+    uint64_t Size = 0;          // a file's size; for a link, its target file's (0 for a folder or none)
     int64_t ModifiedSeconds = 0;  // st_mtim, seconds since 1970 UTC
     int32_t ModifiedNanoseconds = 0;
     uint32_t Attributes = 0;
     uint64_t Device = 0;
     uint64_t Inode = 0;         // with Device, names the entry itself (a link is not followed)
+    bool BrokenLink = false;    // a symbolic link whose target does not exist
 };
 
 // Calls Sink for every entry of Path except "." and "..". Entries whose name starts

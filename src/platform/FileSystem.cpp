@@ -60,6 +60,22 @@ TFileStatus ReadFileStatus(const std::string& Path)
     return Status;
 }
 
+std::string SymbolicLinkTarget(const std::string& Path)
+{
+    std::string Target(4096, '\0');
+    const ssize_t Length = readlink(Path.c_str(), Target.data(), Target.size());
+    if (Length < 0)
+        return std::string();
+    Target.resize(std::size_t(Length));
+    return Target;
+}
+
+bool TargetExists(const std::string& Path)
+{
+    struct stat Info;
+    return stat(Path.c_str(), &Info) == 0;
+}
+
 bool IsSameFile(const std::string& PathA, const std::string& PathB)
 {
     struct stat A, B;

@@ -41,6 +41,11 @@ struct TFileStatus {
 // ftMissing; other failures (no access to a parent folder) raise.
 TFileStatus ReadFileStatus(const std::string& Path);
 
+// The text a symbolic link holds; empty when Path is no link or cannot be read.
+std::string SymbolicLinkTarget(const std::string& Path);
+// Whether a path, its links followed, names something that exists.
+bool TargetExists(const std::string& Path);
+
 // True when both paths exist and name the same file (device and inode); names alone
 // say nothing on a system with links.
 bool IsSameFile(const std::string& PathA, const std::string& PathB);

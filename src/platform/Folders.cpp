@@ -76,6 +76,12 @@ std::string ProgramFolder()
 
 std::string InstalledDataFolder()
 {
+    // Installed under any prefix: PREFIX/bin/tavrolin reads PREFIX/share/tavrolin/.
+    std::error_code Error;
+    const std::filesystem::path Beside =
+        std::filesystem::path(ProgramFolder()).parent_path().parent_path() / "share" / "tavrolin";
+    if (std::filesystem::is_directory(Beside, Error))
+        return WithTrailingSlash(Beside.lexically_normal().string());
     return "/usr/share/tavrolin/";
 }
 

@@ -9,7 +9,8 @@ namespace tavrolin {
 // Folder of the running executable.
 std::string ProgramFolder();
 
-// Folder of the installed read-only data (syntax and language files).
+// Folder of the installed read-only data (syntax and language files): share/tavrolin/
+// beside the folder of the executable, else /usr/share/tavrolin/.
 std::string InstalledDataFolder();
 // Read-only data is taken from ProgramFolder when Name exists there, else from the
 // installed data folder; gives the folder to use.

@@ -13,7 +13,9 @@
 
 #include "ui/StyleForm.h"
 
+#include <QPalette>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <memory>
@@ -32,6 +34,7 @@ namespace tavrolin {
 class TFileStream;
 class TFindDialog;
 class THexView;
+class TImageView;
 class TTextBox;
 
 class TFileViewFrame : public QWidget, public TViewerLink {
@@ -64,6 +67,7 @@ public:
     TDirectoryFrame* FollowedPanel() const;
     TTextBox* TextBox() const { return Text; }
     THexView* HexView() const { return Hex; }
+    TImageView* ImageView() const { return ImagePage; }
     bool InWindow() const { return Windowed; }
 
     QWidget* TopPanel;
@@ -123,11 +127,15 @@ private:
     std::unique_ptr<TFileStream> HexStream;
     QWidget* BlankPage;
     THexView* Hex;
+    TImageView* ImagePage;  // the picture page (image commands live there)
     TTextBox* Text = nullptr;
     QPointer<TFindDialog> FindDialog;
     // Tool bar: each action with the slot that holds its button.
     std::vector<std::pair<QAction*, QAction*>> ToolSlots;
     QString LastFindText;
+    // Full screen: the bounds and colours to go back to.
+    QRect SavedBounds;
+    QPalette SavedTopPalette, SavedViewPalette;
 };
 
 // The viewer's own window, placed by the caller (usually on the main window's bounds).

@@ -1,9 +1,11 @@
 #include "app/ConsoleCommands.h"
 #include "app/Main.h"
+#include "containers/ContainerOpener.h"
 #include "panels/DirectoryView.h"
 #include "ui/Settings.h"
 #include "ui/SettingsIni.h"
 
+#include "support/FtpServer.h"
 #include "support/TempDir.h"
 
 #include <QAbstractItemView>
@@ -124,4 +126,26 @@ TEST_F(ConsoleCommands, EnterStartsTheProgramWithArgumentsWithoutAShell)
     EXPECT_TRUE(fs::exists(Dir / "work/made by enter"));
     EXPECT_TRUE(fs::exists(Dir / "work/$(id)"));
     EXPECT_EQ(Form->CommandEdit->itemText(0), QStringLiteral("touch 'made by enter' $(id)"));
+}
+
+TEST_F(ConsoleCommands, AnFTPPanelSendsTheLineToTheServer)
+{
+    Dir.WriteFile("ftp/pub/file.txt", "x");
+    test::TFtpServer Server(Dir / "ftp");
+    InstallContainerOpener(FailingPasswordPrompt());
+    TDirectoryFrame& Panel = *Form->ActiveFrame();
+    Panel.OpenPath(Server.Location("/pub"));
+    ASSERT_TRUE(Panel.InContainer());
+    // The greeting of the new connection is the command output.
+    const fs::path Output = fs::path(Form->TempFolder.toStdString()) / "Output";
+    EXPECT_EQ(TTempDir::ReadFile(Output).rfind("220", 0), 0u) << TTempDir::ReadFile(Output);
+
+    Enter(QStringLiteral("MKD made-by-console"), Qt::NoModifier);
+    const std::string Reply = TTempDir::ReadFile(Output);
+    EXPECT_EQ(Reply.rfind("257", 0), 0u) << Reply;
+    EXPECT_TRUE(fs::is_directory(Dir / "ftp/pub/made-by-console"));
+    // The panel shows the new folder; the line stays and the history is not changed.
+    EXPECT_GE(Panel.FileListView->Model().RowByName("made-by-console", false), 0);
+    EXPECT_EQ(Form->CommandEdit->currentText(), QStringLiteral("MKD made-by-console"));
+    EXPECT_EQ(Form->CommandEdit->count(), 0);
 }

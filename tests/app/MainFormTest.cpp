@@ -319,6 +319,9 @@ TEST_F(MainFormTest, ActionsWithoutTheirWorkStayDisabled)
     for (const char* Name : {"ExitAction", "KeyboardShortcutsAction", "ShowAttrItem", "ColorBlackItem",
                              "SpecifyEditorItem", "SyncModeAction", "CompareSearchAction", "FindFileAction"})
         EXPECT_TRUE(Form->Actions().Get(Name).isEnabled()) << Name;
+    // Items this system cannot offer at all are not shown.
+    for (const char* Name : {"MapNetworkDriveAction", "DisconnectNetworkDriveAction"})
+        EXPECT_FALSE(Form->Actions().Get(Name).isVisible()) << Name;
 }
 
 TEST_F(MainFormTest, DoubleStarEndsWithoutWritingSettings)

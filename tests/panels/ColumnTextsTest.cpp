@@ -1,6 +1,10 @@
 #include "panels/ColumnTexts.h"
 #include "panels/DirectoryViewUtils.h"
 
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+
 #include <gtest/gtest.h>
 
 namespace tavrolin {
@@ -77,6 +81,27 @@ TEST(ColumnTexts, FallbackTypeTexts)
         Entry.Kind = Case.Kind;
         Entry.Extension = ExtensionOf(Entry.Name, Entry.Kind);
         EXPECT_EQ(FallbackTypeText(Entry).toStdString(), Case.Text) << Case.Name;
+    }
+}
+
+TEST(ColumnTexts, ModifiedTextIsTheLocalesDateAndTime)
+{
+    const char* const Names[] = {"C", "en_US", "en_GB", "de_DE", "fr_FR", "fi_FI", "ja_JP", "ko_KR", "ar_EG",
+                                 "fa_IR", "hi_IN", "zh_CN", "nl_NL", "pt_BR", "bg_BG", "en_AU"};
+    const int Times[][3] = {{0, 0, 0}, {9, 5, 7}, {12, 0, 59}, {13, 45, 1}, {23, 59, 59}, {10, 10, 10}};
+    for (const char* Name : Names) {
+        const QLocale Locale{QString::fromLatin1(Name)};
+        const TModifiedFormatter Formatter{Locale};
+        QString TimeFormat = Locale.timeFormat(QLocale::LongFormat);
+        TimeFormat.remove(QLatin1Char('t'));
+        TimeFormat = TimeFormat.trimmed();
+        for (const auto& Time : Times) {
+            const QString Expected = Locale.toString(QDate(2023, 11, 5), Locale.dateFormat(QLocale::ShortFormat)) +
+                                     QLatin1Char(' ') + Locale.toString(QTime(Time[0], Time[1], Time[2]), TimeFormat);
+            EXPECT_EQ(Formatter.Text(ModifiedFromCivil(2023, 11, 5, Time[0], Time[1], Time[2])).toStdString(),
+                      Expected.toStdString())
+                << Name;
+        }
     }
 }
 

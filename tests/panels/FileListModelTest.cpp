@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace tavrolin {
 namespace {
 
 using test::TTempDir;
+namespace fs = std::filesystem;
 
 std::vector<std::string> RowNames(const TFileListModel& Model)
 {
@@ -88,6 +90,32 @@ TEST(FileListModel, UnreadableFolderRaisesTheSystemText)
     }
     ASSERT_EQ(Model.Count(), 1);  // the ".." row stays, so the user can leave
     EXPECT_EQ(Model.Entry(0)->Kind, ekParent);
+}
+
+// Links show what they lead to: a file link its target's size, a folder link no size, a
+// link without a target says so.
+TEST(FileListModel, LinksShowTheirTargets)
+{
+    TTempDir Dir;
+    Dir.WriteFile("big.bin", std::string(5000, 'x'));
+    Dir.MakeDir("folder");
+    fs::create_symlink(Dir / "big.bin", Dir / "to-file");
+    fs::create_directory_symlink(Dir / "folder", Dir / "to-folder");
+    fs::create_symlink(Dir / "nowhere", Dir / "broken");
+    TFileListModel Model;
+    Model.SetListColumns({lcSize, lcType});
+    Model.LoadDirectory(Dir.Path().string(), false);
+    const auto Row = [&Model](const char* Name) -> const TFileEntry& {
+        return *Model.Entry(Model.RowByName(Name, false));
+    };
+    EXPECT_EQ(Row("to-file").Size, 5000u);
+    EXPECT_EQ(Row("to-folder").Kind, ekDirectory);
+    EXPECT_EQ(Row("to-folder").Size, 0u);
+    EXPECT_EQ(Model.CellText(Row("to-folder"), lcSize), QString());
+    EXPECT_TRUE(Row("broken").Flags & efBrokenLink);
+    EXPECT_EQ(Row("broken").Size, 0u);
+    EXPECT_EQ(Model.CellText(Row("broken"), lcType).toStdString(), "Broken link");
+    EXPECT_FALSE(Row("to-file").Flags & efBrokenLink);
 }
 
 TEST(FileListModel, MissingFolderRaises)

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -232,6 +233,69 @@ TEST(TextWindow, CreatesAnEmptyPlainBoxForTheCaller)
     TFileViewForm* Shown = ShowTextWindow(QStringLiteral("Log"), QStringLiteral("a\nb"));
     EXPECT_EQ(Shown->Frame->TextBox()->document()->blockCount(), 2);
     Shown->close();  // deletes itself
+}
+
+}  // namespace
+}  // namespace tavrolin
+
+namespace tavrolin {
+namespace {
+
+TEST(FileViewForm, FullScreenUsesTheDarkSchemeAndComesBack)
+{
+    test::TTempDir Folder;
+    const std::string Binary = Folder.WriteFile("b.bin", std::string("ab\0cd", 5)).string();
+    TFileViewForm Form(nullptr);
+    Form.setAttribute(Qt::WA_DeleteOnClose, false);
+    Form.show();
+    Form.Frame->ShowFile(Binary);
+    const QColor Background = Form.Frame->HexView()->BackgroundColor;
+    Form.Frame->FullScreenAction->trigger();
+    EXPECT_TRUE(Form.isFullScreen());
+    EXPECT_EQ(Form.Frame->HexView()->BackgroundColor, QColor(Qt::black));
+    EXPECT_EQ(Form.Frame->TopPanel->palette().color(QPalette::Window), QColor(64, 64, 64));
+    Form.Frame->FullScreenAction->trigger();
+    EXPECT_FALSE(Form.isFullScreen());
+    EXPECT_EQ(Form.Frame->HexView()->BackgroundColor, Background);
+    // Esc closes the window.
+    EXPECT_TRUE(Form.Frame->CloseAction2->isEnabled());
+    Form.Frame->CloseAction2->trigger();
+    EXPECT_FALSE(Form.isVisible());
+}
+
+}  // namespace
+}  // namespace tavrolin
+
+namespace tavrolin {
+namespace {
+
+TEST(TextBox, AClickOnALinkOpensItWithItsPrefix)
+{
+    TTextBox Box(nullptr, true, 10);
+    Box.resize(600, 200);
+    Box.setPlainText(QStringLiteral("mail me.too@host.org\nsee www.example.com now"));
+    Box.StartHighlighter(std::nullopt);
+    Box.show();
+    while (Box.Highlighter()->Step(5, 0)) {
+    }
+    QStringList Opened;
+    Box.OpenLink = [&](const QString& Url) { Opened << Url; };
+    auto PointAt = [&](int Position) {
+        QTextCursor Cursor(Box.document());
+        Cursor.setPosition(Position);
+        return Box.cursorRect(Cursor).center() + QPoint(2, 0);
+    };
+    const int Www = int(Box.toPlainText().indexOf(QStringLiteral("www.")));
+    for (const int Position : {7, Www + 3, Www - 2}) {
+        const QPoint Point = PointAt(Position);
+        QMouseEvent Press(QEvent::MouseButtonPress, Point, Box.viewport()->mapToGlobal(Point), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent Release(QEvent::MouseButtonRelease, Point, Box.viewport()->mapToGlobal(Point), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Box.viewport(), &Press);
+        QApplication::sendEvent(Box.viewport(), &Release);
+    }
+    EXPECT_EQ(Opened, (QStringList{"mailto:me.too@host.org", "http://www.example.com"}));
 }
 
 }  // namespace
