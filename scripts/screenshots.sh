@@ -159,6 +159,48 @@ EOF
     touch -d '2026-12-01 09:30' "$Left"/* "$Left"/.bashrc "$Right"/*
 }
 
+# make_photos FOLDER: photos with some structure (gradients, rings, a horizon), made by
+# Pillow; one has the EXIF orientation 6 and is shown upright.
+make_photos() {
+    mkdir -p "$1"
+    /usr/bin/python3 - "$1" <<'EOF2'
+import math, sys
+from PIL import Image, ImageDraw
+out = sys.argv[1]
+def photo(w, h, sky, ground, sun, seed):
+    im = Image.new('RGB', (w, h))
+    draw = ImageDraw.Draw(im)
+    horizon = int(h * (0.45 + 0.1 * math.sin(seed)))
+    for y in range(h):
+        t = y / h
+        c = sky if y < horizon else ground
+        f = 0.6 + 0.4 * (t if y < horizon else 1 - t)
+        draw.line([(0, y), (w, y)], fill=tuple(int(v * f) for v in c))
+    r = h // 8
+    cx, cy = int(w * (0.25 + 0.1 * seed % 0.5)), horizon - r - h // 10
+    draw.ellipse([cx - r, cy - r, cx + r, cy + r], fill=sun)
+    for i in range(12):
+        x = int(w * ((i * 0.37 + seed * 0.11) % 1))
+        hh = int(h * (0.05 + 0.08 * ((i * 7 + seed) % 5) / 5))
+        draw.polygon([(x - hh // 2, horizon + hh), (x, horizon - hh), (x + hh // 2, horizon + hh)], fill=(30, 70 + i * 8, 40))
+    return im
+specs = [((120, 170, 230), (60, 140, 60), (255, 230, 120)), ((250, 150, 90), (90, 60, 40), (255, 240, 200)),
+         ((40, 40, 90), (20, 30, 20), (240, 240, 255)), ((170, 210, 250), (200, 190, 120), (255, 255, 210)),
+         ((230, 120, 160), (70, 90, 130), (255, 220, 150)), ((150, 200, 210), (90, 160, 170), (250, 250, 250))]
+names = ['garden', 'beach', 'night', 'dunes', 'evening', 'lake']
+for i, (name, (sky, ground, sun)) in enumerate(zip(names, specs)):
+    im = photo(1200, 800, sky, ground, sun, i)
+    exif = Image.Exif()
+    exif[0x010f] = 'Maker'
+    exif[0x0110] = 'Maker Model 7'
+    exif[0x0132] = '2026:07:1%d 18:30:00' % i
+    if name == 'lake':
+        im = im.transpose(Image.ROTATE_90)
+        exif[274] = 6
+    im.save('%s/%s.jpg' % (out, name), quality=90, exif=exif.tobytes())
+EOF2
+}
+
 # ---------------------------------------------------------------------------------------
 # The shots.
 
@@ -335,6 +377,63 @@ shot_split_view() {
     settle 1.5
     capture split_view
     stop_program
+}
+
+# The first start after installation ("tavrolin '*'"): the file format associations.
+shot_associations() {
+    start_program '*'
+    wait_window '^Associate file formats' >/dev/null
+    settle
+    capture associations
+    key Escape
+    stop_program
+}
+
+# F3 on a photo: the viewer window with the picture scaled to the window (Alt+A).
+shot_viewer_photo() {
+    make_photos "$WORK/photos"
+    cp "$WORK/photos/garden.jpg" "$FIXTURE/left/"
+    start_program
+    key g
+    key F3
+    wait_window 'garden\.jpg$' >/dev/null
+    settle 1
+    key alt+a
+    settle 1.5
+    capture viewer_photo
+    key Escape
+    stop_program
+    rm -f "$FIXTURE/left/garden.jpg"
+}
+
+# Alt+C on the photo: the crop selection over the darkened picture.
+shot_crop_window() {
+    make_photos "$WORK/photos"
+    cp "$WORK/photos/garden.jpg" "$FIXTURE/left/"
+    start_program
+    key g
+    key F3
+    wait_window 'garden\.jpg$' >/dev/null
+    settle 1
+    key alt+a
+    settle 1.5
+    key alt+c
+    settle 1
+    capture crop_window
+    stop_program
+    rm -f "$FIXTURE/left/garden.jpg"
+}
+
+# Shift+F3 in a folder of photos: the thumbnails view of the right pane.
+shot_thumbnails() {
+    make_photos "$FIXTURE/right"
+    start_program
+    key Tab
+    key shift+F3
+    settle 3
+    capture thumbnails
+    stop_program
+    rm -f "$FIXTURE/right"/*.jpg
 }
 
 # ---------------------------------------------------------------------------------------

@@ -126,12 +126,14 @@ void HookPanels(TMainForm& Form)
     }
 }
 
+// Hooks the panels once they exist: at the window's show and whenever a pane gets a new
+// panel (split view), at the next idle moment, when the new panel is complete.
 class TShowHook : public QObject {
 public:
     explicit TShowHook(TMainForm& Form) : QObject(&Form), Form(Form) {}
     bool eventFilter(QObject*, QEvent* Event) override
     {
-        if (Event->type() == QEvent::Show)
+        if (Event->type() == QEvent::Show || Event->type() == QEvent::ChildAdded)
             RunWhenIdle(this, [this] { HookPanels(Form); });
         return false;
     }
@@ -144,7 +146,10 @@ void InstallConsoleCommands(TMainForm& Form, TMainActions& Actions)
     Form.CommandEdit->installEventFilter(&Console);
     if (Form.CommandEdit->lineEdit())
         Form.CommandEdit->lineEdit()->installEventFilter(&Console);
-    Form.installEventFilter(new TShowHook(Form));
+    auto* Hook = new TShowHook(Form);
+    for (QWidget* Watched : {static_cast<QWidget*>(&Form), Form.Panel1, Form.Panel2})
+        if (Watched)
+            Watched->installEventFilter(Hook);
     Actions.Bind("ShowOutputAction", [&Form] { ShowCommandOutput(Form); });
 }
 

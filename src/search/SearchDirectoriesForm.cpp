@@ -5,7 +5,6 @@
 #include "panels/FileListModel.h"
 #include "panels/PerformanceTimer.h"
 #include "platform/Exceptions.h"
-#include "search/DirectoryWalk.h"
 #include "search/SearchCriteria.h"
 #include "search/SearchRunner.h"
 #include "ui/CommonDialogs.h"

@@ -10,6 +10,7 @@
 #include "viewer/DirectorySummary.h"
 #include "viewer/FindDialog.h"
 #include "viewer/HexView.h"
+#include "viewer/ImageView.h"
 #include "viewer/SyntaxDescription.h"
 #include "viewer/TextDecoding.h"
 #include "viewer/TextView.h"
@@ -56,7 +57,8 @@ int MainFontPointSize()
 TFileViewFrame::TFileViewFrame(QWidget* Parent, bool InWindow)
     : QWidget(Parent), TopPanel(new QWidget(this)), ToolBar(new QToolBar(TopPanel)), InfoLabel(new QLabel(TopPanel)),
       ViewStack(new QStackedWidget(this)), FileMenu(new QMenu(QStringLiteral("File viewer"), this)),
-      Windowed(InWindow), BlankPage(new QWidget(ViewStack)), Hex(new THexView(ViewStack))
+      Windowed(InWindow), BlankPage(new QWidget(ViewStack)), Hex(new THexView(ViewStack)),
+      ImagePage(new TImageView(ViewStack, InWindow))
 {
     // The tool panel keeps the colours of buttons whatever the pane's scheme.
     QPalette Buttons = QApplication::palette();
@@ -76,6 +78,22 @@ TFileViewFrame::TFileViewFrame(QWidget* Parent, bool InWindow)
             [this](const QPoint& Point) { FileMenu->exec(TopPanel->mapToGlobal(Point)); });
     ViewStack->addWidget(BlankPage);
     ViewStack->addWidget(Hex);
+    ViewStack->addWidget(ImagePage);
+    ImagePage->SetInfo = [this](const QString& Info) { InfoLabel->setText(Info); };
+    ImagePage->Shown = [this] {
+        ResetView();
+        ViewStack->setCurrentWidget(ImagePage);
+        UpdateActions(vkImage);
+        SetNextPriorEnabled(true);
+    };
+    ImagePage->Failed = [this](const QString& Message) {
+        ShowTextOrHex();
+        InfoLabel->setText(Message);
+        SetNextPriorEnabled(true);
+    };
+    ImagePage->Panel = [this] { return Followed.data(); };
+    ImagePage->Renamed = [this](const std::string& NewName) { ShownFile = NewName; };
+    ImagePage->Reload = [this] { ShowFile(ShownFile); };
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(0);
@@ -174,6 +192,9 @@ void TFileViewFrame::CreateActions()
     FileMenu->addAction(FindTextAction);
     FileMenu->addSeparator();
     FileMenu->addAction(OpenAction);
+    ImagePage->AddToolButtons(ToolBar);
+    ImagePage->ImageMenu->addAction(OpenAction);
+    ImagePage->ImageMenu->setDefaultAction(OpenAction);
 }
 
 void TFileViewFrame::Report(const std::exception& Error)
@@ -200,6 +221,7 @@ void TFileViewFrame::UpdateActions(TFileViewKind NewKind)
     // A button shows only while its action applies to the file shown.
     for (const auto& [Action, Slot] : ToolSlots)
         Slot->setVisible(Action->isEnabled());
+    ImagePage->UpdateActions(Kind);
 }
 
 void TFileViewFrame::SetNextPriorEnabled(bool Enabled)
@@ -222,6 +244,7 @@ void TFileViewFrame::SetFollowedPanel(TDirectoryFrame* Panel)
 
 void TFileViewFrame::ResetView()
 {
+    ImagePage->Cancel();
     HexStream.reset();
     Hex->Clear();
     ViewStack->setCurrentWidget(BlankPage);
@@ -246,7 +269,8 @@ void TFileViewFrame::ShowFile(const std::string& FileName, const QString& Direct
     }
 }
 
-void TFileViewFrame::ShowFileUnguarded(const std::string& FileName, const QString& DirectoryInfo, const std::string&)
+void TFileViewFrame::ShowFileUnguarded(const std::string& FileName, const QString& DirectoryInfo,
+                                       const std::string& PrefetchName)
 {
     if (!DirectoryInfo.isEmpty()) {
         ResetView();
@@ -283,7 +307,12 @@ void TFileViewFrame::ShowFileUnguarded(const std::string& FileName, const QStrin
         SetNextPriorEnabled(true);
         return;
     }
-    // Pictures and metafiles are shown as text or hex until an image view takes them.
+    if (Choice.Kind == vkImage) {
+        // The picture arrives later; the previous view stays until then.
+        ImagePage->ShowImage(FileName, PrefetchName);
+        return;
+    }
+    // Metafiles are shown as text or hex until a metafile view takes them.
     ShowTextOrHex();
     SetNextPriorEnabled(true);
     if (SameFile && Caret > 0 && Text) {

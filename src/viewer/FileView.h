@@ -34,6 +34,7 @@ namespace tavrolin {
 class TFileStream;
 class TFindDialog;
 class THexView;
+class TImageView;
 class TTextBox;
 
 class TFileViewFrame : public QWidget, public TViewerLink {
@@ -66,6 +67,7 @@ public:
     TDirectoryFrame* FollowedPanel() const;
     TTextBox* TextBox() const { return Text; }
     THexView* HexView() const { return Hex; }
+    TImageView* ImageView() const { return ImagePage; }
     bool InWindow() const { return Windowed; }
 
     QWidget* TopPanel;
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<TFileStream> HexStream;
     QWidget* BlankPage;
     THexView* Hex;
+    TImageView* ImagePage;  // the picture page (image commands live there)
     TTextBox* Text = nullptr;
     QPointer<TFindDialog> FindDialog;
     // Tool bar: each action with the slot that holds its button.

@@ -72,10 +72,17 @@ TEST(DuplicateFinder, ContentGroupsBeyondTheFirstBlockAndUnreadableFiles)
     Dir.WriteFile("big8", Other);
     Dir.WriteFile("lone", std::string(100000, 'x'));
     EXPECT_EQ(Duplicates(Dir, ccData), (TGroups{{"big9", "big8"}, {"big3", "big0", "big1", "big2"}}));
+    // Files that cannot be read match nothing, and the search goes on: pipes refuse to
+    // be read (as unreadable files do for users other than the superuser).
+    mkfifo((Dir / "pipe1").c_str(), 0600);
+    mkfifo((Dir / "pipe2").c_str(), 0600);
+    Dir.WriteFile("empty1", "");
+    Dir.WriteFile("empty2", "");
+    EXPECT_EQ(Duplicates(Dir, ccData), (TGroups{{"empty2", "empty1"}, {"big9", "big8"}, {"big3", "big0", "big1", "big2"}}));
     if (!ProcessBypassesFilePermissions()) {
         chmod((Dir / "big2").c_str(), 0);
         chmod((Dir / "big8").c_str(), 0);
-        EXPECT_EQ(Duplicates(Dir, ccData), (TGroups{{"big3", "big0", "big1"}}));
+        EXPECT_EQ(Duplicates(Dir, ccData), (TGroups{{"empty2", "empty1"}, {"big3", "big0", "big1"}}));
     }
 }
 

@@ -1,0 +1,557 @@
+#include "viewer/ImageView.h"
+
+#include "imaging/BitmapFilters.h"
+#include "imaging/ExifReader.h"
+#include "imaging/ImageLoader.h"
+#include "imaging/ImageLoaders.h"
+#include "imaging/JPEGLoader.h"
+#include "imaging/LinarBitmap.h"
+#include "imaging/MultiCoreProcessing.h"
+#include "panels/DirectoryView.h"
+#include "platform/Folders.h"
+#include "platform/ProcessStart.h"
+#include "platform/Registry.h"
+#include "ui/InputQuery.h"
+#include "ui/MessageDialog.h"
+#include "ui/Settings.h"
+#include "viewer/CropWindow.h"
+#include "viewer/FileRating.h"
+#include "viewer/LosslessJPEG.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <cmath>
+
+namespace tavrolin {
+namespace {
+
+void ReportError(const std::exception& Error)
+{
+    if (dynamic_cast<const EAbort*>(&Error))
+        return;
+    MessageDialog(QString::fromUtf8(Error.what()), mtError, mbOKOnly);
+}
+
+bool IsJPEG(const std::string& FileName)
+{
+    return JPEGLoader().CanLoad(GetFileExtension(FileName));
+}
+
+// The image editor's folder: "QuillographPath" of its registry key, else ours.
+std::string EditorFolder()
+{
+    TRegistry Registry;
+    if (Registry.OpenKeyReadOnly("Software\\Orvask\\Quillograph")) {
+        const auto Value = Registry.ReadValue("QuillographPath");
+        if (Value && !Value->Text.empty())
+            return Value->Text;
+    }
+    return ProgramFolder();
+}
+
+}  // namespace
+
+void TImageCanvas::paintEvent(QPaintEvent*)
+{
+    if (Picture.isNull())
+        return;
+    QPainter Painter(this);
+    Painter.setRenderHint(QPainter::SmoothPixmapTransform, width() < Picture.width());
+    Painter.drawImage(rect(), Picture);
+}
+
+int TImageView::ZoomedIn(int Zoom)
+{
+    if (Zoom == -2)
+        return 1;
+    return std::min(Zoom + 1, 16);
+}
+
+int TImageView::ZoomedOut(int Zoom)
+{
+    if (Zoom == 1)
+        return -2;
+    return std::max(Zoom - 1, -16);
+}
+
+TImageView::TImageView(QWidget* Parent, bool InWindow)
+    : QScrollArea(Parent), ImageMenu(new QMenu(QStringLiteral("Image"), this)), Windowed(InWindow),
+      Canvas(new TImageCanvas(this)), ResizeTimer(new QTimer(this))
+{
+    setWidget(Canvas);
+    setWidgetResizable(false);
+    setAlignment(Qt::AlignCenter);
+    setFrameShape(QFrame::NoFrame);
+    Canvas->setCursor(Qt::PointingHandCursor);
+    Canvas->installEventFilter(this);
+    Canvas->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Canvas, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& Point) { ImageMenu->exec(Canvas->mapToGlobal(Point)); });
+    ResizeTimer->setSingleShot(true);
+    ResizeTimer->setInterval(150);
+    connect(ResizeTimer, &QTimer::timeout, this, [this] {
+        if (AutoSizeAction->isChecked() && !File.empty() && viewport()->size() != LoadedFor)
+            Request();
+    });
+    Loader = std::make_unique<TImageLoader>(this, [this](const TImageResult& Result) { ImageArrived(Result); });
+
+    auto New = [this](const QString& Caption, const QString& Key, bool Checkable = false) {
+        auto* Action = new QAction(Caption, this);
+        Action->setToolTip(Caption);
+        Action->setCheckable(Checkable);
+        if (!Key.isEmpty()) {
+            Action->setShortcut(QKeySequence(Key));
+            Action->setShortcutContext(Windowed ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
+        }
+        addAction(Action);
+        return Action;
+    };
+    AutoSizeAction = New(QStringLiteral("Auto scale to window"), QStringLiteral("Alt+A"), true);
+    AutoSizeAction->setChecked(ProgramSetup() && ProgramSetup()->ReadBoolDef(QStringLiteral("ViewAutoSize"), false));
+    ZoomOutAction = New(QStringLiteral("Zoom out"), QStringLiteral("Alt+X"));
+    ZoomInAction = New(QStringLiteral("Zoom in"), QStringLiteral("Alt+Z"));
+    CropAction = New(QStringLiteral("Crop"), QStringLiteral("Alt+C"));
+    RotateRightAction = New(QStringLiteral("Rotate file right"), QString());
+    RotateLeftAction = New(QStringLiteral("Rotate file left"), QString());
+    AutoNoiseFilterAction = New(QStringLiteral("Noise reduction"), QString(), true);
+    AutoBlackWhiteAction = New(QStringLiteral("Increase local contrast"), QString(), true);
+    ColorCorrectionAction = New(QStringLiteral("Color correction"), QString());
+    ShowOnMapAction = New(QStringLiteral("Show on map"), QString());
+    SlideShowAction = New(QStringLiteral("Slide show"), QString(), true);
+    RunQuillographAction = New(QStringLiteral("Open in Quillograph"), QString());
+    RatingActions.push_back(New(QStringLiteral("No rating"), QString(), true));
+    for (int I = 1; I <= 5; ++I)
+        RatingActions.push_back(New(QStringLiteral("Rating %1").arg(I), QString(), true));
+    if (Windowed) {
+        ZoomInAction->setShortcuts({QKeySequence(QStringLiteral("Alt+Z")), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)});
+        ZoomOutAction->setShortcuts({QKeySequence(QStringLiteral("Alt+X")), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)});
+    }
+
+    Guard(ZoomInAction, [this] {
+        ZoomStep = ZoomedIn(ZoomStep);
+        Layout();
+    });
+    Guard(ZoomOutAction, [this] {
+        ZoomStep = ZoomedOut(ZoomStep);
+        Layout();
+    });
+    Guard(AutoSizeAction, [this] {
+        if (ProgramSetup())
+            ProgramSetup()->WriteBool(QStringLiteral("ViewAutoSize"), AutoSizeAction->isChecked());
+        if (AutoSizeAction->isChecked())
+            ZoomStep = 1;
+        else
+            CenterOnLayout = true;
+        UpdateActions(vkImage);
+        Request();
+    });
+    for (QAction* Toggle : {AutoNoiseFilterAction, AutoBlackWhiteAction})
+        Guard(Toggle, [this] { Request(); });
+    Guard(ColorCorrectionAction, [this] { ColorCorrectionActionExecute(); });
+    Guard(CropAction, [this] { CropActionExecute(); });
+    Guard(RotateLeftAction, [this] { RotateActionExecute(true); });
+    Guard(RotateRightAction, [this] { RotateActionExecute(false); });
+    Guard(ShowOnMapAction, [this] { ShowOnMapActionExecute(); });
+    Guard(SlideShowAction, [this] { SlideShowActionExecute(); });
+    Guard(RunQuillographAction, [this] { RunQuillographActionExecute(); });
+    for (int I = 0; I <= 5; ++I)
+        Guard(RatingActions[std::size_t(I)], [this, I] { RatingActionExecute(I); });
+
+    for (QAction* Action : {AutoSizeAction, AutoBlackWhiteAction, AutoNoiseFilterAction, ColorCorrectionAction,
+                            RotateLeftAction, RotateRightAction, ZoomInAction, ZoomOutAction})
+        ImageMenu->addAction(Action);
+    QMenu* Ratings = ImageMenu->addMenu(QStringLiteral("Rating"));
+    for (QAction* Action : RatingActions)
+        Ratings->addAction(Action);
+    ImageMenu->addSeparator();
+    ImageMenu->addAction(RunQuillographAction);
+    UpdateActions(vkNone);
+}
+
+TImageView::~TImageView()
+{
+    if (FileThread) {
+        try {
+            FileThread->WaitFor();
+        } catch (const std::exception&) {
+        }
+    }
+    if (ProgramSetup())
+        ProgramSetup()->WriteBool(QStringLiteral("ViewAutoSize"), AutoSizeAction->isChecked());
+}
+
+void TImageView::Guard(QAction* Action, std::function<void()> Work)
+{
+    connect(Action, &QAction::triggered, this, [Work = std::move(Work)] {
+        try {
+            Work();
+        } catch (const std::exception& Error) {
+            ReportError(Error);
+        }
+    });
+}
+
+void TImageView::AddToolButtons(QToolBar* Bar)
+{
+    std::vector<QAction*> Order = {RunQuillographAction, AutoSizeAction,  ZoomOutAction,         ZoomInAction,
+                                   CropAction,           RotateRightAction, RotateLeftAction,    AutoNoiseFilterAction,
+                                   AutoBlackWhiteAction, ColorCorrectionAction, ShowOnMapAction, SlideShowAction};
+    Order.insert(Order.end(), RatingActions.begin(), RatingActions.end());
+    for (QAction* Action : Order) {
+        auto* Button = new QToolButton(Bar);
+        Button->setDefaultAction(Action);
+        Button->setAutoRaise(true);
+        Button->setFocusPolicy(Qt::NoFocus);
+        ToolSlots.emplace_back(Action, Bar->addWidget(Button));
+    }
+    UpdateActions(vkNone);
+}
+
+void TImageView::UpdateActions(TFileViewKind Kind)
+{
+    const bool Image = Kind == vkImage;
+    const bool Auto = AutoSizeAction->isChecked();
+    ZoomInAction->setEnabled(Image && !Auto);
+    ZoomOutAction->setEnabled(Image && !Auto);
+    AutoSizeAction->setEnabled(Image);
+    for (QAction* Action : {AutoBlackWhiteAction, AutoNoiseFilterAction, ColorCorrectionAction, RotateLeftAction,
+                            RotateRightAction, ShowOnMapAction, RunQuillographAction})
+        Action->setEnabled(Image);
+    CropAction->setEnabled(Image && Auto);
+    SlideShowAction->setEnabled(Panel && Panel() != nullptr);
+    const int Rating = Image ? ReadRating(File) : -1;
+    for (int I = 0; I <= 5; ++I) {
+        QAction* Action = RatingActions[std::size_t(I)];
+        Action->setEnabled(Image);
+        // Rating buttons 1..N are filled stars, the others empty ones.
+        Action->setText(I == 0 ? QStringLiteral("No rating")
+                               : (I <= Rating ? QStringLiteral("\u2605") : QStringLiteral("\u2606")));
+        Action->setToolTip(I == 0 ? QStringLiteral("No rating") : QStringLiteral("Rating %1").arg(I));
+        Action->setChecked(Image && I == Rating);
+    }
+    if (!Image && Crop)
+        Crop->deleteLater();
+    for (const auto& [Action, Slot] : ToolSlots)
+        Slot->setVisible(Action->isEnabled());
+}
+
+void TImageView::ShowImage(const std::string& FileName, const std::string& PrefetchName)
+{
+    if (Crop)
+        Crop->deleteLater();
+    File = FileName;
+    Prefetch = PrefetchName;
+    Request();
+}
+
+void TImageView::Request()
+{
+    TImageRequest Wanted;
+    Wanted.FileName = File;
+    Wanted.PrefetchFile = Prefetch;
+    if (AutoSizeAction->isChecked()) {
+        LoadedFor = viewport()->size();
+        Wanted.TargetWidth = std::max(LoadedFor.width(), 1);
+        Wanted.TargetHeight = std::max(LoadedFor.height(), 1);
+    }
+    Wanted.NoiseReduction = AutoNoiseFilterAction->isChecked();
+    Wanted.LocalContrast = AutoBlackWhiteAction->isChecked();
+    const QColor Background = palette().color(QPalette::Window);
+    Wanted.Background = MakeColor(std::uint8_t(Background.red()), std::uint8_t(Background.green()),
+                                  std::uint8_t(Background.blue()));
+    Loader->RequestImage(Wanted);
+}
+
+void TImageView::Cancel()
+{
+    Loader->CancelRequest();
+    if (Crop)
+        Crop->deleteLater();
+}
+
+void TImageView::ImageArrived(const TImageResult& Result)
+{
+    try {
+        if (!Result.Image || !Result.Image->Present()) {
+            if (Failed)
+                Failed(QString::fromUtf8(Result.ErrorText.c_str()));
+            return;
+        }
+        Canvas->Picture = const_cast<TLinearBitmap&>(*Result.Image).ToQImage();
+        InfoText = QString::fromUtf8(Result.InfoText.c_str());
+        Layout();
+        if (SetInfo)
+            SetInfo(InfoText);
+        if (Shown)
+            Shown();
+        Canvas->update();
+    } catch (const std::exception& Error) {
+        ReportError(Error);
+    }
+}
+
+void TImageView::Layout()
+{
+    const QSize Picture = Canvas->Picture.size();
+    QSize Size = Picture;
+    if (ZoomStep < 0)
+        Size = QSize(std::max(1, Picture.width() / -ZoomStep), std::max(1, Picture.height() / -ZoomStep));
+    else if (!AutoSizeAction->isChecked())
+        Size = Picture * ZoomStep;
+    Canvas->resize(Size);
+    if (CenterOnLayout && ZoomStep == 1 && !AutoSizeAction->isChecked()) {
+        horizontalScrollBar()->setValue((Size.width() - viewport()->width()) / 2);
+        verticalScrollBar()->setValue((Size.height() - viewport()->height()) / 2);
+    }
+    CenterOnLayout = false;
+    Canvas->update();
+}
+
+void TImageView::resizeEvent(QResizeEvent* Event)
+{
+    QScrollArea::resizeEvent(Event);
+    if (AutoSizeAction->isChecked() && !File.empty() && !Canvas->Picture.isNull())
+        ResizeTimer->start();
+}
+
+bool TImageView::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched != Canvas)
+        return QScrollArea::eventFilter(Watched, Event);
+    if (Event->type() == QEvent::MouseButtonPress) {
+        auto* Mouse = static_cast<QMouseEvent*>(Event);
+        if (Mouse->button() == Qt::LeftButton)
+            DragOrigin = Mouse->globalPosition().toPoint();
+    } else if (Event->type() == QEvent::MouseMove) {
+        auto* Mouse = static_cast<QMouseEvent*>(Event);
+        if (Mouse->buttons() & Qt::LeftButton) {
+            // The picture follows the mouse.
+            const QPoint Point = Mouse->globalPosition().toPoint();
+            const QPoint Delta = Point - DragOrigin;
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() - Delta.x());
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - Delta.y());
+            DragOrigin = Point;
+        }
+    }
+    return QScrollArea::eventFilter(Watched, Event);
+}
+
+void TImageView::Refresh()
+{
+    if (TDirectoryFrame* Followed = Panel ? Panel() : nullptr)
+        Followed->ResumeOrRefresh();
+    if (Reload)
+        Reload();
+}
+
+void TImageView::RunFileThread(std::function<void()> Work)
+{
+    if (FileThread)
+        FileThreadDone();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    QPointer<TImageView> Self(this);
+    FileThread = std::make_unique<TSimpleThread>(
+        [Self, Work = std::move(Work)](TSimpleThread&) {
+            struct TNotify {
+                QPointer<TImageView> Self;
+                ~TNotify()
+                {
+                    // Whatever happened, the view learns that the thread has ended.
+                    if (Self)
+                        QMetaObject::invokeMethod(
+                            Self.data(), [Self = Self] {
+                                if (Self)
+                                    Self->FileThreadDone();
+                            },
+                            Qt::QueuedConnection);
+                }
+            } Notify{Self};
+            Work();
+        },
+        "Lossless JPEG");
+}
+
+void TImageView::FileThreadDone()
+{
+    if (!FileThread)
+        return;
+    std::unique_ptr<TSimpleThread> Thread = std::move(FileThread);
+    QApplication::restoreOverrideCursor();
+    try {
+        Thread->WaitFor();
+    } catch (const std::exception& Error) {
+        ReportError(Error);
+    }
+    Refresh();
+}
+
+void TImageView::RotateActionExecute(bool Left)
+{
+    if (File.empty())
+        return;
+    const std::string Target = File;
+    if (IsJPEG(Target)) {
+        RunFileThread([Target, Left] { RotateJPEGFile(Target, Target, Left); });
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TRestore {
+        ~TRestore() { QApplication::restoreOverrideCursor(); }
+    } Restore;
+    TLinearBitmap Image;
+    Image.LoadFromFile(Target);
+    if (Image.PixelFormat() != pfIndexed8 && Image.PixelFormat() != pfBGR24)
+        Image.ConvertPixelFormat(pfBGR24);
+    if (Left)
+        RotateLeft90(Image);
+    else
+        RotateRight90(Image);
+    Image.SaveToFile(Target);
+    Refresh();
+}
+
+void TImageView::CropActionExecute()
+{
+    if (!Crop) {
+        const double Ratio = ProgramSetup() ? ProgramSetup()->ReadFloatDef(QStringLiteral("DefaultCropWidthHeightRatio"), 0.0) : 0.0;
+        Crop = new TCropForm(Canvas, std::clamp(Ratio, 0.0, 1000.0));
+        connect(Crop, &TCropForm::Finished, this, [this] {
+            try {
+                CropActionExecute();
+            } catch (const std::exception& Error) {
+                ReportError(Error);
+            }
+        });
+        return;
+    }
+    QPointer<TCropForm> Window = Crop;
+    Crop = nullptr;
+    disconnect(Window, &TCropForm::Finished, this, nullptr);
+    const TRelativeRect Rect = Window->GetRelativeRect();
+    Window->SetOverlayAlpha(200);
+    const int Answer = MessageDialog(QStringLiteral("Crop image to selected region?"), mtConfirmation, mbYesNo);
+    if (Window)
+        Window->deleteLater();
+    if (Answer == mrYes)
+        CropFile(Rect);
+}
+
+void TImageView::CropFile(const TRelativeRect& Rect)
+{
+    const std::string Target = File;
+    if (IsJPEG(Target)) {
+        RunFileThread([Target, Rect] { CropJPEGFile(Target, Target, Rect); });
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TRestore {
+        ~TRestore() { QApplication::restoreOverrideCursor(); }
+    } Restore;
+    TLinearBitmap Image;
+    Image.LoadFromFile(Target);
+    const int W = Image.Width(), H = Image.Height();
+    TLinearBitmap Result(std::max(1, int(std::nearbyint((Rect.Right - Rect.Left) * W))),
+                         std::max(1, int(std::nearbyint((Rect.Bottom - Rect.Top) * H))), Image.PixelFormat());
+    if (Image.Palette())
+        Result.SetPalette(Image.Palette());
+    Result.PasteImage(Image, -int(std::nearbyint((W - 1) * Rect.Left)), -int(std::nearbyint((H - 1) * Rect.Top)),
+                      2147483647, 2147483647);
+    Result.SaveToFile(Target);
+    Refresh();
+}
+
+void TImageView::RatingActionExecute(int Rating)
+{
+    if (File.empty())
+        return;
+    const std::string NewName = SetFileRating(File, Rating);
+    File = NewName;
+    if (Renamed)
+        Renamed(NewName);
+    UpdateActions(vkImage);
+    if (TDirectoryFrame* Followed = Panel ? Panel() : nullptr)
+        Followed->ResumeOrRefresh();
+}
+
+void TImageView::ShowOnMapActionExecute()
+{
+    TExifData Exif;
+    if (!ReadExifFile(File, Exif) || !Exif.HasGPS) {
+        MessageDialog(QStringLiteral("Cannot locate geotag"), mtInformation, mbOKOnly);
+        return;
+    }
+    const QString Latitude = QString::fromStdString(FormatDegrees(Exif.Latitude));
+    const QString Longitude = QString::fromStdString(FormatDegrees(Exif.Longitude));
+    const QUrl Map(QStringLiteral("https://www.openstreetmap.org/?mlat=%1&mlon=%2#map=16/%1/%2").arg(Latitude, Longitude));
+    if (!QDesktopServices::openUrl(Map))
+        throw Exception("No web browser could be started");
+}
+
+void TImageView::SlideShowActionExecute()
+{
+    if (SlideTimer) {
+        delete SlideTimer;
+        SlideTimer = nullptr;
+        SlideShowAction->setChecked(false);
+        return;
+    }
+    SlideShowAction->setChecked(false);
+    const int Stored = ProgramSetup() ? ProgramSetup()->ReadIntegerDef(QStringLiteral("SlideShowInterval"), 6000) : 6000;
+    QString Text = QString::number(Stored / 1000.0);
+    if (!InputQueryDialog(SlideShowAction->text().remove(u'&'), QStringLiteral("Interval") + QStringLiteral(" (s):"), Text))
+        return;
+    bool Valid = false;
+    const double Seconds = QLocale::c().toDouble(Text.trimmed().replace(u',', u'.'), &Valid);
+    if (!Valid || Seconds < 0.01 || Seconds > 2000000)
+        throw Exception("Invalid interval");
+    const int Interval = int(std::nearbyint(Seconds * 1000));
+    SlideTimer = new QTimer(this);
+    SlideTimer->setInterval(Interval);
+    connect(SlideTimer, &QTimer::timeout, this, [this] {
+        if (TDirectoryFrame* Followed = Panel ? Panel() : nullptr)
+            Followed->FocusStep(1, true);
+    });
+    SlideTimer->start();
+    SlideShowAction->setChecked(true);
+    if (ProgramSetup())
+        ProgramSetup()->WriteInteger(QStringLiteral("SlideShowInterval"), Interval);
+}
+
+void TImageView::RunQuillographActionExecute()
+{
+    try {
+        StartDetachedProcess(EditorFolder() + "/quillograph", {File}, std::string());
+    } catch (const std::exception&) {
+        throw Exception("Error running Quillograph");
+    }
+}
+
+void TImageView::ColorCorrectionActionExecute()
+{
+    if (Canvas->Picture.isNull())
+        return;
+    TLinearBitmap Image;
+    Image.Assign(Canvas->Picture);
+    if (Image.PixelFormat() == pfBGRX32)
+        Image.ConvertPixelFormat(pfBGR24);
+    if (Image.PixelFormat() != pfBGR24 && !Image.IsGrayscale())
+        return;
+    AutoColorCorrect(Image);
+    Canvas->Picture = Image.ToQImage();
+    Canvas->update();
+    if (SetInfo)
+        SetInfo(InfoText + QStringLiteral("    ") + ColorCorrectionAction->text());
+}
+
+}  // namespace tavrolin
