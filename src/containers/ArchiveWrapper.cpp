@@ -42,4 +42,41 @@ void TArchiveWrapper::ListDirectoryFromEntries(const std::string& PathInside, TF
     }
 }
 
+std::string TArchiveWrapper::LastPathPart(const std::string& Key)
+{
+    const size_t End = Key.size() - (!Key.empty() && Key.back() == '/' ? 1 : 0);
+    const size_t Slash = End == 0 ? std::string::npos : Key.rfind('/', End - 1);
+    const size_t Start = Slash == std::string::npos ? 0 : Slash + 1;
+    return Key.substr(Start, End - Start);
+}
+
+void TArchiveWrapper::AddMissingFolders()
+{
+    // Folders that have members but no record of their own; sorted keys let each folder
+    // be compared with the previous key's folder only.
+    std::vector<std::string> Missing;
+    std::string_view Previous;
+    for (const auto& [Key, Record] : Entries) {
+        const size_t Slash = Key.rfind('/', Key.size() - (Key.back() == '/' && Key.size() >= 2 ? 2 : 1));
+        if (Slash == std::string::npos)
+            continue;
+        const std::string_view Folder(Key.data(), Slash + 1);
+        if (Previous.size() >= Folder.size() && Previous.compare(0, Folder.size(), Folder) == 0)
+            continue;
+        size_t Common = 0;
+        while (Common < Folder.size() && Common < Previous.size() && Folder[Common] == Previous[Common])
+            ++Common;
+        for (size_t Part = Folder.find('/', 0); Part != std::string_view::npos; Part = Folder.find('/', Part + 1))
+            if (Part + 1 > Common)
+                Missing.emplace_back(Folder.substr(0, Part + 1));
+        Previous = Folder;
+    }
+    for (const std::string& Key : Missing) {
+        TFindRecord Record;
+        Record.Name = LastPathPart(Key);
+        Record.Attributes = faDirectory | (Record.Name[0] == '.' ? std::uint32_t(faHidden) : 0u);
+        Entries.emplace(Key, std::move(Record));
+    }
+}
+
 }  // namespace tavrolin

@@ -102,6 +102,10 @@ protected:
     // The direct children of PathInside from Entries, each folder once; raises
     // "Directory not found" for a folder that is not there.
     void ListDirectoryFromEntries(const std::string& PathInside, TFileListModel& List) const;
+    // Adds a folder record for every folder that has members in Entries but no record.
+    void AddMissingFolders();
+    // "a/b/c" -> "c", "a/b/" -> "b".
+    static std::string LastPathPart(const std::string& Key);
 };
 
 // Ends the batch on every path out of a scope, an abort included.

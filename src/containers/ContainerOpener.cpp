@@ -1,5 +1,6 @@
 #include "containers/ContainerOpener.h"
 
+#include "containers/RARArchiveWrapper.h"
 #include "containers/ZIPArchiveWrapper.h"
 #include "panels/DirectoryView.h"
 #include "panels/FileListModel.h"
@@ -95,7 +96,7 @@ std::unique_ptr<TArchiveWrapper> CreateContainer(const TContainerLocation& Locat
     case TContainerKind::FTP:
         return std::make_unique<TFTPWrapper>(Location.ArchivePath, Progress, PasswordPrompt());
     case TContainerKind::RAR:
-        break;
+        return std::make_unique<TRARArchiveWrapper>(Location.ArchivePath, Progress);
     case TContainerKind::None:
         throw Exception("Directory not found");
     }

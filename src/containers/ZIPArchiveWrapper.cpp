@@ -30,13 +30,6 @@ std::string ZipErrorText(int Code)
     return Text;
 }
 
-std::string LastPart(const std::string& Key)
-{
-    const size_t End = Key.size() - (Key.back() == '/' ? 1 : 0);
-    const size_t Slash = Key.rfind('/', End - 1);
-    return Key.substr(Slash == std::string::npos ? 0 : Slash + 1, End - (Slash == std::string::npos ? 0 : Slash + 1));
-}
-
 // Members keep whole seconds at two-second steps.
 std::int64_t ZipSeconds(std::int64_t Seconds)
 {
@@ -107,7 +100,7 @@ void TZIPArchiveWrapper::ReadContents(const TProgressCallback& Progress)
             if ((UnixMode & UnixTypeMask) != 0 && (UnixMode & UnixTypeMask) != UnixFile)
                 Links.insert(zip_uint64_t(Index));
         }
-        Record.Name = LastPart(Key);
+        Record.Name = LastPathPart(Key);
         if (Record.Name[0] == '.')
             Record.Attributes |= faHidden;
         if (Status.valid & ZIP_STAT_MTIME) {
@@ -122,31 +115,7 @@ void TZIPArchiveWrapper::ReadContents(const TProgressCallback& Progress)
         Progress();
     for (auto& Item : Items)
         Entries.insert_or_assign(Entries.end(), std::move(Item.first), std::move(Item.second));
-    // Folders that have members but no record of their own; sorted keys let each folder
-    // be compared with the previous key's folder only.
-    std::vector<std::string> Missing;
-    std::string_view Previous;
-    for (const auto& [Key, Record] : Entries) {
-        const size_t Slash = Key.rfind('/', Key.size() - (Key.back() == '/' && Key.size() >= 2 ? 2 : 1));
-        if (Slash == std::string::npos)
-            continue;
-        const std::string_view Folder(Key.data(), Slash + 1);
-        if (Previous.size() >= Folder.size() && Previous.compare(0, Folder.size(), Folder) == 0)
-            continue;
-        size_t Common = 0;
-        while (Common < Folder.size() && Common < Previous.size() && Folder[Common] == Previous[Common])
-            ++Common;
-        for (size_t Part = Folder.find('/', 0); Part != std::string_view::npos; Part = Folder.find('/', Part + 1))
-            if (Part + 1 > Common)
-                Missing.emplace_back(Folder.substr(0, Part + 1));
-        Previous = Folder;
-    }
-    for (const std::string& Key : Missing) {
-        TFindRecord Record;
-        Record.Name = LastPart(Key);
-        Record.Attributes = faDirectory | (Record.Name[0] == '.' ? std::uint32_t(faHidden) : 0u);
-        Entries.emplace(Key, std::move(Record));
-    }
+    AddMissingFolders();
     if (Progress)
         Progress();
 }

@@ -1,0 +1,270 @@
+#include "containers/RARArchiveWrapper.h"
+
+#include "containers/EntryNames.h"
+#include "containers/LibArchiveReader.h"
+#include "panels/DirectoryViewUtils.h"
+#include "panels/FileListModel.h"
+#include "platform/ConfinedFolder.h"
+#include "platform/FileHandle.h"
+#include "platform/FileSystem.h"
+#include "streams/CRC32Stream.h"
+
+#include <memory>
+
+namespace tavrolin {
+
+namespace {
+
+[[noreturn]] void RaiseUnrar(const std::string& Text)
+{
+    throw Exception("UNRAR: " + Text);
+}
+
+class TOpenFile {
+public:
+    explicit TOpenFile(const std::string& Path)
+    {
+        int Error = 0;
+        Handle = platform::FileOpen(Path, true, false, false, Error);
+        if (Handle < 0)
+            RaiseUnrar("Cannot open archive");
+    }
+    ~TOpenFile()
+    {
+        int Ignored = 0;
+        platform::FileClose(Handle, Ignored);
+    }
+    TOpenFile(const TOpenFile&) = delete;
+    TOpenFile& operator=(const TOpenFile&) = delete;
+
+    std::size_t ReadAt(std::uint64_t Offset, void* Buffer, std::size_t Count)
+    {
+        int Error = 0;
+        if (platform::FileSeek(Handle, std::int64_t(Offset), Error) < 0)
+            return 0;
+        std::size_t Done = 0;
+        while (Done < Count) {
+            const std::int64_t Got = platform::FileRead(Handle, static_cast<char*>(Buffer) + Done, Count - Done, Error);
+            if (Got <= 0)
+                break;
+            Done += std::size_t(Got);
+        }
+        return Done;
+    }
+
+private:
+    int Handle = -1;
+};
+
+std::string KeyOf(const std::string& StoredName, bool Directory)
+{
+    std::string Key = CleanEntryPath(StoredName);
+    if (!Key.empty() && Directory)
+        Key += '/';
+    return Key;
+}
+
+}  // namespace
+
+TRARArchiveWrapper::TRARArchiveWrapper(const std::string& ArchivePath, const TProgressCallback& Progress)
+    : TArchiveWrapper(ArchivePath)
+{
+    Capabilities = caExtract;
+    TRarHeaders Headers;
+    {
+        TOpenFile File(ArchivePath);
+        try {
+            Headers = ReadRarHeaders(
+                [&File](std::uint64_t Offset, void* Buffer, std::size_t Count) { return File.ReadAt(Offset, Buffer, Count); });
+        } catch (const Exception& Error) {
+            RaiseUnrar(Error.Message());
+        }
+    }
+    if (Progress)
+        Progress();
+    if (Headers.EncryptedHeaders)
+        RaiseUnrar("The archive is encrypted; encrypted archives cannot be opened");
+    if (Headers.Broken || Headers.Members.empty())
+        RaiseUnrar("File header broken");
+    Members = std::move(Headers.Members);
+    for (std::size_t Index = 0; Index < Members.size(); ++Index) {
+        const TRarMember& Member = Members[Index];
+        std::string Key = KeyOf(Member.Name, Member.Directory);
+        if (Key.empty())
+            continue;
+        TFindRecord Record;
+        Record.Name = LastPathPart(Key);
+        Record.Attributes = Member.Directory ? std::uint32_t(faDirectory) : 0u;
+        if (Record.Name[0] == '.')
+            Record.Attributes |= faHidden;
+        Record.Size = Member.Directory ? 0 : std::int64_t(Member.Size);
+        if (Member.UnixTime != 0)
+            Record.Modified = ModifiedFromUnix(Member.UnixTime, 0);
+        else
+            Record.DosTime = Member.DosTime;
+        MemberOfKey[Key] = Index;
+        Entries.insert_or_assign(std::move(Key), std::move(Record));
+    }
+    AddMissingFolders();
+}
+
+void TRARArchiveWrapper::ListDirectory(const std::string& PathInside, TFileListModel& List)
+{
+    ListDirectoryFromEntries(PathInside, List);
+}
+
+void TRARArchiveWrapper::BeginOperation(const TProgressCallback& Progress)
+{
+    TArchiveWrapper::BeginOperation(Progress);
+    EndOperation();
+}
+
+void TRARArchiveWrapper::EndOperation()
+{
+    Targets.clear();
+    PendingCount = 0;
+}
+
+void TRARArchiveWrapper::Queue(const std::string& Key, TTarget Target)
+{
+    std::vector<TTarget>& List = Targets[Key];
+    if (List.empty())
+        ++PendingCount;
+    List.push_back(std::move(Target));
+}
+
+bool TRARArchiveWrapper::ExtractEntry(const std::string& PathInside, const std::string& LocalDestination,
+                                      const TConfirmEntryEvent& Confirm, int Kind)
+{
+    auto Found = Kind == ckDirectory ? Entries.end() : Entries.find(PathInside);
+    if (Found == Entries.end())
+        Found = Entries.find(WithTrailingSlash(PathInside));
+    if (Found == Entries.end())
+        return false;
+    const std::string Destination = RemoveTrailingDelimiter(LocalDestination);
+    if (Found->first.back() != '/') {
+        std::string Target = Destination;
+        if (Confirm && !Confirm(Target, true, Found->second.Size))
+            return false;
+        Queue(Found->first, {ExtractFileDir(Target), ExtractFileName(Target)});
+        return true;
+    }
+    const std::string Root = ExtractFileDir(Destination);
+    const std::string Top = ExtractFileName(Destination);
+    const std::string& Prefix = Found->first;
+    Queue(Prefix, {Root, Top});
+    for (auto Next = std::next(Found); Next != Entries.end() && Next->first.compare(0, Prefix.size(), Prefix) == 0;
+         ++Next) {
+        std::string Relative = RemoveTrailingDelimiter(Next->first.substr(Prefix.size()));
+        if (Next->first.back() != '/' && Confirm) {
+            std::string Target = Destination + "/" + Relative;
+            if (!Confirm(Target, true, Next->second.Size))
+                continue;
+            const size_t Slash = Relative.rfind('/');
+            Relative = (Slash == std::string::npos ? std::string() : Relative.substr(0, Slash + 1)) +
+                       ExtractFileName(Target);
+        }
+        Queue(Next->first, {Root, Top + "/" + Relative});
+    }
+    return true;
+}
+
+int TRARArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
+{
+    ErrorText.clear();
+    if (PendingCount == 0)
+        return 0;
+    int Failures = 0;
+    // Folders, made ones included, need no data: they are made first, so an empty one
+    // appears even when the archive holds no record of it.
+    std::unique_ptr<TConfinedFolder> Folder;
+    const auto FolderFor = [&Folder](const std::string& Root) -> TConfinedFolder& {
+        if (!Folder || Folder->Root() != Root)
+            Folder = std::make_unique<TConfinedFolder>(Root);
+        return *Folder;
+    };
+    for (auto It = Targets.begin(); It != Targets.end();) {
+        if (It->first.back() != '/') {
+            ++It;
+            continue;
+        }
+        for (const TTarget& Target : It->second) {
+            try {
+                FolderFor(Target.Root).MakeFolders(Target.Relative);
+            } catch (const Exception& Error) {
+                ++Failures;
+                ErrorText = Error.Message();
+            }
+        }
+        --PendingCount;
+        It = Targets.erase(It);
+    }
+    if (PendingCount == 0)
+        return Failures;
+
+    std::unique_ptr<TLibArchiveReader> Reader;
+    try {
+        Reader = std::make_unique<TLibArchiveReader>(ArchivePath, TArchiveFormats::Rar);
+    } catch (const Exception&) {
+        ErrorText = "UNRAR: Cannot open archive";
+        return Failures + PendingCount;
+    }
+    std::vector<char> Buffer(1 << 20);
+    TLibArchiveEntry Entry;
+    while (PendingCount > 0) {
+        try {
+            if (!Reader->Next(Entry))
+                break;
+        } catch (const Exception&) {
+            ErrorText = "UNRAR: File header broken";
+            break;
+        }
+        const std::string Key = KeyOf(Entry.Path, Entry.Type == TArchiveEntryType::Directory);
+        const auto Queued = Targets.find(Key);
+        const auto Member = MemberOfKey.find(Key);
+        if (Queued == Targets.end() || Member == MemberOfKey.end())
+            continue;
+        const TRarMember& Header = Members[Member->second];
+        std::vector<TTarget> Wanted = std::move(Queued->second);
+        Targets.erase(Queued);
+        --PendingCount;
+        try {
+            if (Header.Link || Entry.Type != TArchiveEntryType::File)
+                throw Exception("\"" + Header.Name + "\" is a link or a device and was not created");
+            if (Header.Encrypted || Entry.Encrypted)
+                RaiseUnrar("Missing password: \"" + Header.Name + "\" is encrypted");
+            std::vector<std::unique_ptr<TConfinedFile>> Files;
+            for (const TTarget& Target : Wanted)
+                Files.push_back(std::make_unique<TConfinedFile>(FolderFor(Target.Root), Target.Relative, 0644));
+            std::uint32_t Crc = 0;
+            std::uint64_t Written = 0;
+            for (std::size_t Got; (Got = Reader->Read(Buffer.data(), Buffer.size())) > 0;) {
+                Crc = CRC32(Crc, Buffer.data(), Got);
+                Written += Got;
+                for (auto& File : Files)
+                    File->Write(Buffer.data(), Got);
+            }
+            if ((Header.HasCrc && Crc != Header.Crc) || Written != Header.Size)
+                RaiseUnrar("CRC error");
+            const std::int64_t Modified = Entry.ModifiedSeconds;
+            for (auto& File : Files)
+                File->Commit(Modified);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& Error) {
+            Failures += int(Wanted.size());
+            const std::string Text = Error.Message();
+            ErrorText = Text.rfind("UNRAR: ", 0) == 0 || Text.find("link or a device") != std::string::npos
+                            ? Text
+                            : "UNRAR: " + Text;
+        }
+        if (Progress)
+            Progress();
+    }
+    const int Unreached = PendingCount;
+    Targets.clear();
+    PendingCount = 0;
+    return Failures + Unreached;
+}
+
+}  // namespace tavrolin

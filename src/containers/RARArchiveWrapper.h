@@ -1,0 +1,42 @@
+#pragma once
+// TRARArchiveWrapper: a RAR archive (versions 4 and 5) browsed as a folder tree,
+// read-only. The table of contents comes from our own header reader; the data from
+// libarchive, in one pass per batch in archive order, read only as far as the last
+// queued member. Every extracted member is checked against its stored CRC-32.
+
+#include "containers/ArchiveWrapper.h"
+#include "containers/RarHeaders.h"
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tavrolin {
+
+class TRARArchiveWrapper : public TArchiveWrapper {
+public:
+    // Raises "UNRAR: " + the reason ("Not RAR archive", "File header broken", ...).
+    TRARArchiveWrapper(const std::string& ArchivePath, const TProgressCallback& Progress);
+
+    void ListDirectory(const std::string& PathInside, TFileListModel& List) override;
+    void BeginOperation(const TProgressCallback& Progress) override;
+    int ExecuteOperation(const TProgressCallback& Progress) override;
+    void EndOperation() override;
+    bool ExtractEntry(const std::string& PathInside, const std::string& LocalDestination,
+                      const TConfirmEntryEvent& Confirm, int Kind) override;
+
+private:
+    struct TTarget {
+        std::string Root;      // the folder that holds the confirmed target
+        std::string Relative;  // below Root
+    };
+    void Queue(const std::string& Key, TTarget Target);
+
+    std::vector<TRarMember> Members;
+    std::unordered_map<std::string, std::size_t> MemberOfKey;  // key in Entries -> index in Members
+    std::map<std::string, std::vector<TTarget>> Targets;        // queued keys and where they go
+    int PendingCount = 0;
+};
+
+}  // namespace tavrolin
