@@ -156,6 +156,7 @@ void TMainForm::RecreateFileViews()
         List.Model().OnlyShowFilterMatch = OnlyMatches;
         List.Model().SetDetailedFileInfo(!GenericIcons);
         List.SetThumbnailSize(ThumbnailSize);
+        List.SetShowThumbnails(true, MainActions->Get("UseShellThumbnailLoaderItem").isChecked());
         List.SetIncludeHiddenFiles(Hidden);
         Panel->setPalette(Pane == 1 ? Panel1->palette() : Panel2->palette());
         Panel->SetActiveLook(Panel == CurrentFrame);
