@@ -413,6 +413,16 @@ shot_split_view() {
     stop_program
 }
 
+# The first start after installation ("tavrolin '*'"): the file format associations.
+shot_associations() {
+    start_program '*'
+    wait_window '^Associate file formats' >/dev/null
+    settle
+    capture associations
+    key Escape
+    stop_program
+}
+
 # F3 on a photo: the viewer window with the picture scaled to the window (Alt+A).
 shot_viewer_photo() {
     make_photos "$WORK/photos"

@@ -159,6 +159,7 @@ int RunHexTimings(const std::vector<std::string>& Arguments)
     Paint(*Hex->viewport());
     const double FirstPaintMs = Clock.nsecsElapsed() / 1e6;
     double Total = 0, Longest = 0;
+    std::vector<double> Times;
     for (int I = 0; I < Repaints; ++I) {
         // Alternately a page down and a jump, so each paint reads fresh lines.
         Hex->SetTopLine(I % 2 ? Hex->TopLine() + uint64_t(Hex->VisibleLines()) : Hex->MaxTopLine() / Repaints * uint64_t(I));
@@ -167,13 +168,17 @@ int RunHexTimings(const std::vector<std::string>& Arguments)
         const double Ms = Clock.nsecsElapsed() / 1e6;
         Total += Ms;
         Longest = std::max(Longest, Ms);
+        Times.push_back(Ms);
     }
+    std::sort(Times.begin(), Times.end());
     Hex->SetTopLine(Hex->MaxTopLine());
     Clock.restart();
     Paint(*Hex->viewport());
     const double LastMs = Clock.nsecsElapsed() / 1e6;
-    std::printf("lines %llu\nfirst_paint_ms %.3f\nrepaint_mean_ms %.3f\nrepaint_max_ms %.3f\nlast_line_paint_ms %.3f\n",
-                (unsigned long long)Hex->LineCount(), FirstPaintMs, Total / Repaints, Longest, LastMs);
+    std::printf("lines %llu\nfirst_paint_ms %.3f\nrepaint_mean_ms %.3f\nrepaint_median_ms %.3f\nrepaint_p95_ms %.3f\n"
+                "repaint_max_ms %.3f\nlast_line_paint_ms %.3f\n",
+                (unsigned long long)Hex->LineCount(), FirstPaintMs, Total / Repaints, Times[Times.size() / 2],
+                Times[Times.size() * 95 / 100], Longest, LastMs);
     return 0;
 }
 

@@ -75,18 +75,7 @@ std::string CompareFilesMessage(const std::string& Path1, const std::string& Pat
 
 TToolCommand CompareToolCommand(const std::string& Command, const std::string& Path1, const std::string& Path2)
 {
-    TProgramTarget Target = SplitProgramTarget(Command);
-    if (!Command.empty() && Command[0] != '"') {
-        // An unquoted program path may hold blanks: the first prefix that names a file.
-        const std::size_t First = Target.Program.find(' ');
-        std::size_t Blank = First;
-        while (Blank != std::string::npos && ReadFileStatus(Target.Program.substr(0, Blank)).Type != TFileType::ftRegular)
-            Blank = Target.Program.find(' ', Blank + 1);
-        if (Blank == std::string::npos)
-            Blank = First;
-        if (Blank != std::string::npos)
-            Target = {Target.Program.substr(0, Blank), Target.Program.substr(Blank + 1)};
-    }
+    const TProgramTarget Target = SplitProgramTarget(Command);
     if (Target.Program.empty())
         throw Exception("No compare tool is given");
     TToolCommand Tool;

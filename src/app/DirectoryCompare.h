@@ -45,8 +45,8 @@ std::vector<bool> MarkCounterparts(const std::vector<TCompareRow>& B, const std:
 std::string CompareFilesMessage(const std::string& Path1, const std::string& Path2);
 
 // The configured compare tool as a program and its arguments, with %1 and %2 replaced by
-// the two paths (each one argument). The program part is the longest run of words that
-// names an existing file, else the first word (looked up on PATH).
+// the two paths (each one argument). The program part is split off as for a program
+// shortcut (SplitProgramTarget) and looked up on PATH when it has no "/".
 struct TToolCommand {
     std::string Program;
     std::vector<std::string> Arguments;

@@ -3,6 +3,7 @@
 #include "app/ColorSchemes.h"
 #include "app/KeyboardReference.h"
 #include "app/MainMenu.h"
+#include "app/ProgramFormats.h"
 #include "app/WindowPlacement.h"
 #include "imaging/LoaderUtils.h"
 #include "panels/DirectoryView.h"
@@ -549,6 +550,10 @@ void TMainForm::HandleArguments()
     const QString Text = ArgumentText();
     if (Text.isEmpty() || Text == QStringLiteral("*")) {
         OpenDefaultRightPanel();
+        // "*": the set-up right after installation, once the main window is on screen.
+        if (!Text.isEmpty())
+            QMetaObject::invokeMethod(
+                this, [] { RunGuarded([] { ShowProgramFormatAssociations(true); }); }, Qt::QueuedConnection);
         return;
     }
     if (Text == QStringLiteral("**")) {

@@ -3,6 +3,7 @@
 #include "panels/ShellWords.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
+#include "platform/FileSystem.h"
 #include "platform/SecretKey.h"
 
 #include <algorithm>
@@ -183,8 +184,21 @@ std::string OpenableFTPLocation(const std::string& Location)
 TProgramTarget SplitProgramTarget(const std::string& Target)
 {
     const std::string Text = Trimmed(Target);
-    if (Text.empty() || Text[0] != '"')
-        return {Text, {}};
+    if (Text.empty() || Text[0] != '"') {
+        // Unquoted: the whole text when it names a file, else the first run of words
+        // that names one (a path with blanks), else the first word.
+        if (ReadFileStatus(Text).Exists())
+            return {Text, {}};
+        const std::size_t First = Text.find(' ');
+        std::size_t Blank = First;
+        while (Blank != std::string::npos && ReadFileStatus(Text.substr(0, Blank)).Type != TFileType::ftRegular)
+            Blank = Text.find(' ', Blank + 1);
+        if (Blank == std::string::npos)
+            Blank = First;
+        if (Blank == std::string::npos)
+            return {Text, {}};
+        return {Text.substr(0, Blank), Trimmed(Text.substr(Blank + 1))};
+    }
     const std::size_t Close = Text.find('"', 1);
     if (Close == std::string::npos)
         return {Text.substr(1), {}};

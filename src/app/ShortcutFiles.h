@@ -45,8 +45,9 @@ TFTPShortcutFields ParseFTPLocation(const std::string& Location);
 // The location with the password in the clear, for opening the connection only.
 std::string OpenableFTPLocation(const std::string& Location);
 
-// A program target: a program path (in double quotes when it holds blanks) and the
-// parameter text.
+// A program target: a program path and the parameter text. A program in double quotes
+// is taken as it is; without quotes the program is the whole target when that names a
+// file, else the first run of words that names a file, else the first word.
 struct TProgramTarget {
     std::string Program;
     std::string Parameters;

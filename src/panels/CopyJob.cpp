@@ -310,7 +310,7 @@ std::vector<TCopyJob::TChild> TCopyJob::ChildrenOf(const TDirectory& Source, con
     return Children;
 }
 
-bool TCopyJob::TransferChildren(const TSpot& Source, const TSpot& Target, TJobKind Way)
+bool TCopyJob::TransferChildren(const TSpot& Source, const TSpot& Target, TJobKind Way, bool TargetIsNew)
 {
     std::vector<TChild> Children;
     TDirectory SourceFolder, TargetFolder;
@@ -324,8 +324,8 @@ bool TCopyJob::TransferChildren(const TSpot& Source, const TSpot& Target, TJobKi
     }
     bool Result = true;
     for (const TChild& Child : Children) {
-        const TSpot ChildSource = Source.Inside(SourceFolder, Child.Source);
-        const TSpot ChildTarget = Target.Inside(TargetFolder, Child.Target);
+        const TSpot ChildSource = Source.Inside(SourceFolder, Child.Source, false);
+        const TSpot ChildTarget = Target.Inside(TargetFolder, Child.Target, TargetIsNew && Request.NameMask.empty());
         if (Child.Special) {
             Fail(SpecialFileText(ChildSource.Path));
             Result = false;
@@ -386,7 +386,7 @@ bool TCopyJob::CopyDirectory(const TSpot& Source, const TSpot& Target)
         return false;
     }
     SourceChain.emplace_back(SourceStatus.Device, SourceStatus.Inode);
-    bool Result = TransferChildren(Source, Target, jkCopy);
+    bool Result = TransferChildren(Source, Target, jkCopy, Created);
     SourceChain.pop_back();
     if (Created) {
         try {
@@ -405,7 +405,7 @@ bool TCopyJob::CopyFile(const TSpot& Source, const TSpot& Target, std::uint64_t 
     try {
         bool Replace = false;
         std::string TargetName = Target.Name;
-        if (Target.Folder.Status(TargetName).Exists()) {
+        if (!Target.InNewFolder && Target.Folder.Status(TargetName).Exists()) {
             const bool Same = IsSameFileAt(Source.Folder, Source.Name, Target.Folder, TargetName);
             switch (Policy.Decide(Target.Path, Same, !SingleFile, TConflictQuestion::cqWithRename)) {
             case TConflictDecision::cdSkip: return false;
@@ -481,7 +481,7 @@ bool TCopyJob::MoveDirectory(const TSpot& Source, const TSpot& Target)
         Fail(Error.Message(), CountFilesBelow(Source.Folder, Source.Name));
         return false;
     }
-    bool Result = TransferChildren(Source, Target, jkMove);
+    bool Result = TransferChildren(Source, Target, jkMove, Created);
     try {
         if (Created) {
             CopyFolderAttributes(Source.Folder, Source.Name, Target.Folder, Target.Name);

@@ -102,9 +102,12 @@ private:
         const TDirectory& Folder;
         std::string Name;
         std::string Path;
-        TSpot Inside(const TDirectory& Child, const std::string& ChildName) const
+        // Folder was made empty by this job and no mask can give two entries one name:
+        // no name there is taken yet (one taken meanwhile still fails the no-replace link).
+        bool InNewFolder = false;
+        TSpot Inside(const TDirectory& Child, const std::string& ChildName, bool NewFolder) const
         {
-            return {Child, ChildName, Path + "/" + ChildName};
+            return {Child, ChildName, Path + "/" + ChildName, NewFolder};
         }
     };
     // Entries of a source folder with the target name each gets (mask counter per folder).
@@ -135,7 +138,7 @@ private:
     std::vector<TChild> ChildrenOf(const TDirectory& Source, const std::string& SourcePath);
     // Copies or moves each child through CopyEntry or MoveEntry; special files and
     // (for a move) mount points fail on their own. False when any child failed.
-    bool TransferChildren(const TSpot& Source, const TSpot& Target, TJobKind Way);
+    bool TransferChildren(const TSpot& Source, const TSpot& Target, TJobKind Way, bool TargetIsNew);
     // True (after counting the failure) when Source is a folder already being copied
     // further up: a bind mount of a folder inside itself.
     bool EntersItself(const TFileStatus& Source, const std::string& Path);

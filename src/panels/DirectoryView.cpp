@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
+
+#include <algorithm>
 
 #include <chrono>
 
@@ -111,7 +114,12 @@ TDirectoryFrame::TDirectoryFrame(QWidget* Parent)
     Layout->addWidget(DirectoryEdit, 0, 0);
     Layout->addWidget(ParentDirButton, 0, 1);
     Layout->addWidget(FileListView, 1, 0, 1, 2);
-    Layout->addWidget(SelectionLabel, 2, 0, 1, 2);
+    auto* BottomRow = new QHBoxLayout;
+    BottomRow->setContentsMargins(0, 0, 0, 0);
+    BottomRow->setSpacing(0);
+    BottomRow->addWidget(SelectionLabel, 1);
+    AddDriveButtons(*BottomRow);
+    Layout->addLayout(BottomRow, 2, 0, 1, 2);
     const int BoxHeight = DirectoryEdit->sizeHint().height();
     ParentDirButton->setFixedSize(BoxHeight, BoxHeight);
 
@@ -130,6 +138,7 @@ TDirectoryFrame::TDirectoryFrame(QWidget* Parent)
             FileListView->setFocus();
         } catch (const std::exception& Error) {
             ReportError(Error);
+            RestorePathBox();
         }
     });
     connect(FileListView, &TFileListView::MarksChanged, this, [this] {
@@ -332,6 +341,7 @@ void TDirectoryFrame::ShowDriveList(bool SyncOther)
 {
     TWaitCursor Busy;
     const std::string Previous = Directory().empty() ? PreviousDirectory : Directory();
+    DriveListOpenedFrom = InContainer() ? CurrentPath() : Previous;
     ContainerShown = false;
     ContainerPlace = TContainerLocation();
     Archive.reset();
@@ -512,6 +522,62 @@ void TDirectoryFrame::OpenFocused(bool Alternative, bool SyncOther)
         SyncOtherOpen(Caption);
 }
 
+// The drive buttons: one small flat button per volume a user changes to (the root, home,
+// removable and network mounts), captioned with its short name, opening its root.
+void TDirectoryFrame::AddDriveButtons(QHBoxLayout& Row)
+{
+    QFont Small = SelectionLabel->font();
+    for (const TVolumeInfo& Volume : MountedVolumes()) {
+        const std::string& Root = Volume.RootPath;
+        // Below a place for removable media: one level (/mnt/usb), or two where the user's
+        // name comes first (/media/ann/usb, /run/media/ann/usb).
+        const auto Below = [&Root](const std::string& Place, int MaxLevels) {
+            if (Root.size() <= Place.size() || Root.compare(0, Place.size(), Place) != 0)
+                return false;
+            const std::string Rest = RemoveTrailingDelimiter(Root.substr(Place.size()));
+            return !Rest.empty() && std::count(Rest.begin(), Rest.end(), '/') < MaxLevels;
+        };
+        const bool Wanted = Root == "/" || Root == "/home" || Volume.IsNetwork || Below("/mnt/", 1) ||
+                            Below("/media/", 2) || Below("/run/media/", 2);
+        if (!Wanted)
+            continue;
+        auto* Button = new QToolButton(this);
+        Button->setAutoRaise(true);
+        Button->setFocusPolicy(Qt::NoFocus);
+        Button->setFont(Small);
+        Button->setText(Root == "/" ? QStringLiteral("/") : Text(ExtractFileName(RemoveTrailingDelimiter(Root))));
+        Button->setToolTip(Text(Root));
+        Button->setFixedHeight(SelectionLabel->height());
+        QPalette Grey = Button->palette();
+        Grey.setColor(QPalette::ButtonText, Grey.color(QPalette::Disabled, QPalette::WindowText));
+        Button->setPalette(Grey);
+        connect(Button, &QToolButton::clicked, this, [this, Root] {
+            try {
+                OpenPath(Root);
+                FileListView->setFocus();
+            } catch (const std::exception& Error) {
+                ReportError(Error);
+            }
+        });
+        DriveButtons.push_back(Button);
+        Row.addWidget(Button);
+    }
+}
+
+bool TDirectoryFrame::LeaveDriveList()
+{
+    if (!ShowingDrives || DriveListOpenedFrom.empty())
+        return false;
+    const std::string Location = DriveListOpenedFrom;
+    try {
+        OpenPath(Location);
+    } catch (const std::exception&) {
+        // The folder went away meanwhile: the drive list stays.
+        return false;
+    }
+    return true;
+}
+
 void TDirectoryFrame::GoToParent()
 {
     TFileListModel& Model = FileListView->Model();
@@ -540,7 +606,16 @@ void TDirectoryFrame::OpenPathBoxText()
         FileListView->setFocus();
     } catch (const std::exception& Error) {
         ReportError(Error);
+        RestorePathBox();
     }
+}
+
+// After a location that could not be opened the box shows where the panel still is.
+void TDirectoryFrame::RestorePathBox()
+{
+    ShowHistory();
+    if (ShowingDrives)
+        DirectoryEdit->setEditText(QString());
 }
 
 void TDirectoryFrame::SetActiveLook(bool Active)

@@ -20,6 +20,7 @@
 #include <vector>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 
@@ -57,11 +58,14 @@ public:
     QToolButton* ParentDirButton;
     TFileListView* FileListView;
     QLabel* SelectionLabel;
+    std::vector<QToolButton*> DriveButtons;  // right of the selection label
 
     // Navigation. OpenPath raises Exception("Directory not found") for a location that
     // is no folder, container or file; a file path opens its folder with the file focused.
     bool OpenPath(const std::string& Location, const std::string& FocusName = std::string());
     void ShowDriveList(bool SyncOther);
+    // The drive list's Backspace and Escape: back to the location it was opened from.
+    bool LeaveDriveList();
     void RefreshPanel();
     void OpenFocused(bool Alternative, bool SyncOther);
     void GoToParent();
@@ -208,6 +212,8 @@ private:
     bool HandleListKey(QKeyEvent* Key);
     void OpenPathBoxText();
     void ShowHistory();
+    void RestorePathBox();
+    void AddDriveButtons(QHBoxLayout& Row);
     std::string FullPathOf(const TFileEntry& Entry) const;
     void SyncOtherOpen(const std::string& Caption);
     void StopSync(const QString& Message);
@@ -221,6 +227,7 @@ private:
 
     std::vector<std::string> PathHistory;
     std::string PreviousDirectory;
+    std::string DriveListOpenedFrom;  // where Backspace and Escape in the drive list return
     TContainerLocation ContainerPlace;
     bool ContainerShown = false;
     bool ShowingDrives = false;

@@ -360,6 +360,9 @@ bool TDirectoryFrame::HandleListKey(QKeyEvent* Key)
     const bool Keypad = Key->modifiers() & Qt::KeypadModifier;
     const bool Checks = FileListView->CheckBoxes();
     const int Focused = FileListView->FocusedIndex();
+    if (ShowingDrives && Plain && (Key->key() == Qt::Key_Backspace || Key->key() == Qt::Key_Escape) &&
+        LeaveDriveList())
+        return true;
     switch (Key->key()) {
     case Qt::Key_Backspace:
         GoToParent();

@@ -79,6 +79,7 @@ TDirectory& TDirectory::operator=(TDirectory&& Other) noexcept
         if (Fd >= 0)
             close(Fd);
         Fd = Other.Fd;
+        CachedMode = Other.CachedMode;
         Other.Fd = -1;
     }
     return *this;
@@ -149,6 +150,13 @@ TFileStatus TDirectory::Status() const
     if (fstat(Fd, &Info) != 0)
         RaiseSystemError(errno);
     return StatusOf(Info);
+}
+
+std::uint32_t TDirectory::Mode() const
+{
+    if (CachedMode == ~0u)
+        CachedMode = Status().Mode;
+    return CachedMode;
 }
 
 TFileStatus TDirectory::Status(const std::string& Name) const

@@ -15,7 +15,7 @@ class TDirectory {
 public:
     TDirectory() = default;
     ~TDirectory();
-    TDirectory(TDirectory&& Other) noexcept : Fd(Other.Fd) { Other.Fd = -1; }
+    TDirectory(TDirectory&& Other) noexcept : Fd(Other.Fd), CachedMode(Other.CachedMode) { Other.Fd = -1; }
     TDirectory& operator=(TDirectory&& Other) noexcept;
     TDirectory(const TDirectory&) = delete;
     TDirectory& operator=(const TDirectory&) = delete;
@@ -34,6 +34,8 @@ public:
     std::vector<TFolderEntry> Entries() const;
     // The folder itself.
     TFileStatus Status() const;
+    // Its permission bits (07777), read once.
+    std::uint32_t Mode() const;
     // The entry itself (a link is not followed); ftMissing when there is none.
     TFileStatus Status(const std::string& Name) const;
     // What the entry leads to, links followed; ftMissing for none or a dangling link.
@@ -55,6 +57,7 @@ public:
 private:
     explicit TDirectory(int Fd) : Fd(Fd) {}
     int Fd = -1;
+    mutable std::uint32_t CachedMode = ~0u;
 };
 
 // One file by identity: the entries themselves or what they lead to share device and

@@ -256,6 +256,15 @@ void KeepAttributes(int SourceFd, int TargetFd)
     }
 }
 
+// A new file belongs to the copier and its group, or to the folder's group in a set-group
+// folder: nothing to change when the source has the same owner and group.
+bool OwnerAlreadyRight(const struct stat& Source, const TDirectory& TargetFolder)
+{
+    static const uid_t User = geteuid();
+    static const gid_t Group = getegid();
+    return Source.st_uid == User && Source.st_gid == Group && !(TargetFolder.Mode() & S_ISGID);
+}
+
 void KeepOwner(int TargetFd, const struct stat& Source)
 {
     // Only the superuser may give a file away; the group alone may still be possible.
@@ -320,7 +329,8 @@ void CopyRegularFile(int SourceFd, const struct stat& SourceInfo, const TDirecto
     const bool MayHaveHoles = std::uint64_t(SourceInfo.st_blocks) * 512 < Size;
     TDataCopy(SourceFd, TargetFd.Get(), Options.BlockSize ? Options.BlockSize : 16 << 20, Options.OnBlock)
         .Run(Size, MayHaveHoles);
-    KeepOwner(TargetFd.Get(), SourceInfo);
+    if (!OwnerAlreadyRight(SourceInfo, TargetFolder))
+        KeepOwner(TargetFd.Get(), SourceInfo);
     KeepAttributes(SourceFd, TargetFd.Get());
     KeepModeAndTimes(TargetFd.Get(), SourceInfo);
     if (Temporary.empty()) {

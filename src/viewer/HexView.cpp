@@ -75,6 +75,9 @@ THexView::THexView(QWidget* Parent) : QAbstractScrollArea(Parent)
         CharacterGlyphs.assign(256, 0);
     }
     setFocusPolicy(Qt::StrongFocus);
+    // The paint fills its area itself; a background fill before it would double the work.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(1);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int Value) { ScrollBarMoved(Value); });
     SetColors(palette().color(QPalette::Text), palette().color(QPalette::Base));

@@ -144,6 +144,13 @@ TEST_F(ShortcutFiles, ProgramTargetsBecomeArgumentLists)
     EXPECT_EQ(Target.Parameters, "--open %1 --with=%2");
     EXPECT_EQ(SplitProgramTarget("/usr/bin/gimp").Program, "/usr/bin/gimp");
     EXPECT_EQ(SplitProgramTarget("\"/no/close").Program, "/no/close");
+    // Unquoted: the words up to the first blank after which a file is named.
+    const std::string Tool = Temp.WriteFile("my tools/run it", "").string();
+    EXPECT_EQ(SplitProgramTarget(Tool).Program, Tool);
+    EXPECT_EQ(SplitProgramTarget(Tool + " -x %1").Program, Tool);
+    EXPECT_EQ(SplitProgramTarget(Tool + " -x %1").Parameters, "-x %1");
+    EXPECT_EQ(SplitProgramTarget("gimp  %1").Program, "gimp");
+    EXPECT_EQ(SplitProgramTarget("gimp  %1").Parameters, "%1");
 
     const std::vector<std::string> Files = {"/a/it's.jpg", "/a/$(x) b.jpg"};
     EXPECT_EQ(ProgramArguments("--open %1 --with=%2", Files, "/other/f", true),

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QTreeView>
 
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace tavrolin {
@@ -416,6 +417,46 @@ TEST(Volumes, FreeSpaceAnswersInTimeAndMissingPathsStayEmpty)
         EXPECT_NE(Volume.FileSystem, "sysfs");
     }
     EXPECT_TRUE(HasRoot);
+}
+
+}  // namespace
+}  // namespace tavrolin
+
+namespace tavrolin {
+namespace {
+
+// The root volume always has a drive button; a click opens its root.
+TEST(DirectoryFrame, DriveButtonsOpenTheirVolumesRoot)
+{
+    TTempDir Dir;
+    TDirectoryFrame Frame;
+    Frame.OpenPath(Dir.Path().string());
+    QToolButton* Root = nullptr;
+    for (QToolButton* Button : Frame.DriveButtons)
+        if (Button->toolTip() == u"/")
+            Root = Button;
+    ASSERT_NE(Root, nullptr);
+    EXPECT_EQ(Root->text(), QStringLiteral("/"));
+    for (QToolButton* Button : Frame.DriveButtons)
+        EXPECT_LE(Button->toolTip().count(u'/'), 4) << Button->toolTip().toStdString();
+    Root->click();
+    EXPECT_EQ(Frame.Directory(), "/");
+}
+
+// Backspace and Escape in the drive list return to the folder it was opened from.
+TEST(DirectoryFrame, DriveListKeysReturnToTheFolderItWasOpenedFrom)
+{
+    TTempDir Dir;
+    Dir.MakeDir("inner");
+    for (const int Key : {Qt::Key_Backspace, Qt::Key_Escape}) {
+        TDirectoryFrame Frame;
+        Frame.OpenPath((Dir / "inner").string());
+        Frame.ShowDriveList(false);
+        ASSERT_TRUE(Frame.DriveListShown());
+        Press(Frame, Key);
+        EXPECT_FALSE(Frame.DriveListShown()) << Key;
+        EXPECT_EQ(Frame.Directory(), (Dir / "inner").string() + "/") << Key;
+    }
 }
 
 }  // namespace
