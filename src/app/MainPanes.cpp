@@ -154,6 +154,7 @@ void TMainForm::RecreateFileViews()
         Panel->SetCheckBoxes(CheckBoxes);
         List.Model().OnlyShowFilterMatch = OnlyMatches;
         List.SetThumbnailSize(ThumbnailSize);
+        List.SetShowThumbnails(true, MainActions->Get("UseShellThumbnailLoaderItem").isChecked());
         List.SetIncludeHiddenFiles(Hidden);
         Panel->setPalette(Pane == 1 ? Panel1->palette() : Panel2->palette());
         Panel->SetActiveLook(Panel == CurrentFrame);
