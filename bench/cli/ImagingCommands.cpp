@@ -91,9 +91,10 @@ TLinearBitmap ReadNetpbm(const std::string& FileName)
     const bool Gray = Magic == "P5";
     if (Width <= 0 || Height <= 0)
         throw Exception(FileName + ": invalid image size");
-    TLinearBitmap Image(Width, Height, Gray ? tavrolin::pfIndexed8 : tavrolin::pfBGR24);
-    if (File.Size() - static_cast<std::int64_t>(At) < Image.Size())
+    // Checked before the image is made, so a header cannot ask for more memory than the file holds.
+    if (File.Size() - static_cast<std::int64_t>(At) < std::int64_t(Width) * Height * (Gray ? 1 : 3))
         throw Exception(FileName + ": the file is truncated");
+    TLinearBitmap Image(Width, Height, Gray ? tavrolin::pfIndexed8 : tavrolin::pfBGR24);
     File.Seek(static_cast<std::int64_t>(At));
     File.Read(Image.Pixels(), Image.Size());
     if (Gray)

@@ -18,6 +18,9 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
 
 namespace tavrolin {
 
@@ -185,11 +188,16 @@ void SynchronizeDirectories(TMainForm& Form)
     {
         TWatchersSuspended Suspended(*Active, *Other);
         TProgressForm Progress(&Form);
+        Progress.StartProgress(0, true);
+        // Three lines for the folder pair; the window grows to keep them above the button.
         QLabel& Label = *Progress.Label1;
         Label.setWordWrap(true);
-        Label.setGeometry(Label.x(), Label.y() - Label.height(), Label.width(), Label.height() * 3);
+        Label.setFixedHeight(Label.height() * 3);
+        Label.move(Label.x(), 4);
+        const int Grow = std::max(0, Label.y() + Label.height() + 4 - Progress.AbortButton->y());
+        Progress.setFixedSize(Progress.width(), Progress.height() + Grow);
+        Progress.AbortButton->move(Progress.AbortButton->x(), Progress.AbortButton->y() + Grow);
         Label.setText(QStringLiteral("Synchronize directories"));
-        Progress.StartProgress(0, true);
 
         const std::string LogPath = PrepareCommandOutput(Form);
         QFile Log(FromUtf8(LogPath));

@@ -289,8 +289,10 @@ void TMainForm::BindActions()
          {"UseCheckboxesAction", "ShowAttrItem", "ShowHiddenFilesItem", "ShowGenericFileIconsItem", "OnlyShowFilterMatchItem"})
         A.Bind(Toggle, [this] { RecreateFileViews(); });
     // These only change the state that other parts read when they need it.
-    for (const char* Toggle : {"UseShellThumbnailLoaderItem", "ExplorerCopyLargeFilesItem", "UseMonitorColorProfileItem"})
+    for (const char* Toggle : {"ExplorerCopyLargeFilesItem", "UseMonitorColorProfileItem"})
         A.Bind(Toggle, [] {});
+    // The thumbnails of the icon view are made again by the chosen source.
+    A.Bind("UseShellThumbnailLoaderItem", [this] { RecreateFileViews(); });
     auto* Colors = new QActionGroup(this);
     for (int Index = 0; Index < ColorSchemeCount; ++Index) {
         Colors->addAction(&A.Get(ColorItems[Index]));

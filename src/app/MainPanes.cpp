@@ -137,6 +137,7 @@ void TMainForm::RecreateFileViews()
     const bool Hidden = MainActions->Get("ShowHiddenFilesItem").isChecked();
     const bool OnlyMatches = MainActions->Get("OnlyShowFilterMatchItem").isChecked();
     const bool ShowAttributes = MainActions->Get("ShowAttrItem").isChecked();
+    const bool GenericIcons = MainActions->Get("ShowGenericFileIconsItem").isChecked();
     std::vector<TFileListColumn> Columns{lcSize, lcType, lcModified};
     if (ShowAttributes)
         Columns.push_back(lcAttributes);
@@ -153,7 +154,9 @@ void TMainForm::RecreateFileViews()
         }
         Panel->SetCheckBoxes(CheckBoxes);
         List.Model().OnlyShowFilterMatch = OnlyMatches;
+        List.Model().SetDetailedFileInfo(!GenericIcons);
         List.SetThumbnailSize(ThumbnailSize);
+        List.SetShowThumbnails(true, MainActions->Get("UseShellThumbnailLoaderItem").isChecked());
         List.SetIncludeHiddenFiles(Hidden);
         Panel->setPalette(Pane == 1 ? Panel1->palette() : Panel2->palette());
         Panel->SetActiveLook(Panel == CurrentFrame);

@@ -173,6 +173,11 @@ TDirectoryFrame::TDirectoryFrame(QWidget* Parent)
         });
     }
     DirectoryEdit->installEventFilter(this);
+    SlowClickTimer.setSingleShot(true);
+    connect(&SlowClickTimer, &QTimer::timeout, this, [this] {
+        if (SlowClickRow == FileListView->FocusedIndex() && !FileListView->IsEditingCaption())
+            EditFocusedCaption();
+    });
     SetActiveLook(false);
 }
 

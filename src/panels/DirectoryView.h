@@ -12,6 +12,8 @@
 #include "panels/ViewerLink.h"
 
 #include <QPointer>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -228,6 +230,9 @@ private:
     std::vector<std::string> PathHistory;
     std::string PreviousDirectory;
     std::string DriveListOpenedFrom;  // where Backspace and Escape in the drive list return
+    QElapsedTimer SinceFocus;         // since the list last received the focus
+    QTimer SlowClickTimer;            // a slow second click waits out the double-click time
+    int SlowClickRow = -1;
     TContainerLocation ContainerPlace;
     bool ContainerShown = false;
     bool ShowingDrives = false;

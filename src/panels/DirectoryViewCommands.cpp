@@ -10,9 +10,11 @@
 #include "ui/ProgressIndicator.h"
 
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -301,6 +303,7 @@ bool TDirectoryFrame::eventFilter(QObject* Watched, QEvent* Event)
 {
     try {
         if (Event->type() == QEvent::FocusIn) {
+            SinceFocus.start();
             emit FocusReceived();
         } else if (Event->type() == QEvent::KeyPress && Watched == DirectoryEdit) {
             auto* Key = static_cast<QKeyEvent*>(Event);
@@ -334,15 +337,29 @@ bool TDirectoryFrame::eventFilter(QObject* Watched, QEvent* Event)
                     return true;
                 }
             }
+            // A slow second click on the focused row starts the in-place rename, once the
+            // double-click time has passed without a second click; a click that only
+            // activated the panel (within 700 ms of its focus) does not.
+            if (Mouse->button() == Qt::LeftButton && Mouse->modifiers() == Qt::NoModifier && Row >= 0 &&
+                Row == FileListView->FocusedIndex() && SinceFocus.isValid() && SinceFocus.elapsed() > 700 &&
+                FileListView->Model().Entry(Row)->Kind != ekParent) {
+                SlowClickRow = Row;
+                SlowClickTimer.start(QApplication::doubleClickInterval());
+            } else {
+                SlowClickTimer.stop();
+            }
             if (Mouse->button() == Qt::BackButton) {
                 GoToParent();
                 return true;
             }
+
             if (Mouse->button() == Qt::ForwardButton) {
                 if (const TFileEntry* Entry = FileListView->FocusedEntry(); Entry && Entry->IsFolderLike())
                     OpenFocused(false, true);
                 return true;
             }
+        } else if (Event->type() == QEvent::MouseButtonDblClick && Watched == FileListView->ActiveView()->viewport()) {
+            SlowClickTimer.stop();
         }
     } catch (const std::exception& Error) {
         ReportError(Error);

@@ -157,6 +157,9 @@ QVariant TFileListModel::data(const QModelIndex& Index, int Role) const
     case Qt::DecorationRole:
         if (Column != lcName || !IconSource)
             return QVariant();
+        // Generic icons: one icon per kind, nothing looked up for the file.
+        if (!GetDetailedFileInfo)
+            return IconSource(*Item, QString());
         if (!(Item->Flags & efResolved) && Item->Kind == ekFile) {
             QueueResolve(*Item);
             return IconSource(*Item, QString());
@@ -706,6 +709,18 @@ void TFileListModel::SetExtraText(const TFileEntry* Item, TFileListColumn Column
         Texts.Modified = Value;
     else if (Column == lcAttributes)
         Texts.Attributes = Value;
+}
+
+void TFileListModel::SetDetailedFileInfo(bool On)
+{
+    if (GetDetailedFileInfo == On)
+        return;
+    GetDetailedFileInfo = On;
+    // Types and icons are looked up again in the new way when the rows are painted.
+    for (auto& Row : Rows)
+        Row->Flags &= uint8_t(~efResolved);
+    if (!Rows.empty())
+        emit dataChanged(index(0, 0), index(Count() - 1, columnCount() - 1));
 }
 
 void TFileListModel::ResetEntry(TFileEntry* Item)

@@ -104,7 +104,9 @@ public:
     bool OnlyShowFilterMatch = false;
     bool IncludeHiddenFiles = false;
     bool CheckBoxes = false;
+    // Off ("Show generic file icons"): types from the name alone, one icon per kind.
     bool GetDetailedFileInfo = true;
+    void SetDetailedFileInfo(bool On);
     bool CheckForSlowDrive = true;
     // Rows with a Mark are painted on the gray level Mark (the duplicate groups of a result list).
     bool PaintMarkShades = false;

@@ -94,6 +94,13 @@ TFileViewFrame::TFileViewFrame(QWidget* Parent, bool InWindow)
     ImagePage->Panel = [this] { return Followed.data(); };
     ImagePage->Renamed = [this](const std::string& NewName) { ShownFile = NewName; };
     ImagePage->Reload = [this] { ShowFile(ShownFile); };
+    ImagePage->SetFullScreen = [this](bool On) {
+        TopPanel->setVisible(!On);
+        if (On)
+            window()->showFullScreen();
+        else
+            window()->showNormal();
+    };
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(0);
@@ -566,8 +573,8 @@ void TFileViewFrame::FullScreenActionExecute()
 
 void TFileViewFrame::wheelEvent(QWheelEvent* Event)
 {
-    // Nothing shown: the wheel steps through the panel's files.
-    if (Windowed && Kind == vkNone && Followed) {
+    // Nothing shown or a picture: the wheel steps through the panel's files.
+    if (Windowed && (Kind == vkNone || Kind == vkImage || Kind == vkMetafile) && Followed) {
         FlipActionExecute(Event->angleDelta().y() < 0 ? 1 : -1);
         Event->accept();
         return;

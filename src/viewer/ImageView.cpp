@@ -20,10 +20,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -32,6 +34,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace tavrolin {
 namespace {
@@ -64,9 +67,16 @@ std::string EditorFolder()
 
 void TImageCanvas::paintEvent(QPaintEvent*)
 {
+    QPainter Painter(this);
+    if (Animated) {
+        Painter.fillRect(rect(), Qt::black);
+        Painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        if (!Picture.isNull())
+            Painter.drawImage(Target, Picture);
+        return;
+    }
     if (Picture.isNull())
         return;
-    QPainter Painter(this);
     Painter.setRenderHint(QPainter::SmoothPixmapTransform, width() < Picture.width());
     Painter.drawImage(rect(), Picture);
 }
@@ -87,8 +97,10 @@ int TImageView::ZoomedOut(int Zoom)
 
 TImageView::TImageView(QWidget* Parent, bool InWindow)
     : QScrollArea(Parent), ImageMenu(new QMenu(QStringLiteral("Image"), this)), Windowed(InWindow),
-      Canvas(new TImageCanvas(this)), ResizeTimer(new QTimer(this))
+      Canvas(new TImageCanvas(this)), AnimationTimer(new QTimer(this)), ResizeTimer(new QTimer(this))
 {
+    AnimationTimer->setInterval(16);
+    connect(AnimationTimer, &QTimer::timeout, this, [this] { AnimationStep(); });
     setWidget(Canvas);
     setWidgetResizable(false);
     setAlignment(Qt::AlignCenter);
@@ -101,7 +113,7 @@ TImageView::TImageView(QWidget* Parent, bool InWindow)
     ResizeTimer->setSingleShot(true);
     ResizeTimer->setInterval(150);
     connect(ResizeTimer, &QTimer::timeout, this, [this] {
-        if (AutoSizeAction->isChecked() && !File.empty() && viewport()->size() != LoadedFor)
+        if ((AutoSizeAction->isChecked() || FullScreenShow) && !File.empty() && viewport()->size() != LoadedFor)
             Request();
     });
     Loader = std::make_unique<TImageLoader>(this, [this](const TImageResult& Result) { ImageArrived(Result); });
@@ -130,6 +142,7 @@ TImageView::TImageView(QWidget* Parent, bool InWindow)
     ShowOnMapAction = New(QStringLiteral("Show on map"), QString());
     SlideShowAction = New(QStringLiteral("Slide show"), QString(), true);
     RunQuillographAction = New(QStringLiteral("Open in Quillograph"), QString());
+    FloatingPreviewAction = New(QStringLiteral("Full screen slide show"), Windowed ? QStringLiteral("Ctrl+L") : QString(), true);
     RatingActions.push_back(New(QStringLiteral("No rating"), QString(), true));
     for (int I = 1; I <= 5; ++I)
         RatingActions.push_back(New(QStringLiteral("Rating %1").arg(I), QString(), true));
@@ -165,6 +178,7 @@ TImageView::TImageView(QWidget* Parent, bool InWindow)
     Guard(ShowOnMapAction, [this] { ShowOnMapActionExecute(); });
     Guard(SlideShowAction, [this] { SlideShowActionExecute(); });
     Guard(RunQuillographAction, [this] { RunQuillographActionExecute(); });
+    Guard(FloatingPreviewAction, [this] { FloatingPreviewActionExecute(); });
     for (int I = 0; I <= 5; ++I)
         Guard(RatingActions[std::size_t(I)], [this, I] { RatingActionExecute(I); });
 
@@ -206,7 +220,8 @@ void TImageView::AddToolButtons(QToolBar* Bar)
 {
     std::vector<QAction*> Order = {RunQuillographAction, AutoSizeAction,  ZoomOutAction,         ZoomInAction,
                                    CropAction,           RotateRightAction, RotateLeftAction,    AutoNoiseFilterAction,
-                                   AutoBlackWhiteAction, ColorCorrectionAction, ShowOnMapAction, SlideShowAction};
+                                   AutoBlackWhiteAction, ColorCorrectionAction, ShowOnMapAction, SlideShowAction,
+                                   FloatingPreviewAction};
     Order.insert(Order.end(), RatingActions.begin(), RatingActions.end());
     for (QAction* Action : Order) {
         auto* Button = new QToolButton(Bar);
@@ -230,6 +245,7 @@ void TImageView::UpdateActions(TFileViewKind Kind)
         Action->setEnabled(Image);
     CropAction->setEnabled(Image && Auto);
     SlideShowAction->setEnabled(Panel && Panel() != nullptr);
+    FloatingPreviewAction->setEnabled(Windowed && Panel && Panel() != nullptr);
     const int Rating = Image ? ReadRating(File) : -1;
     for (int I = 0; I <= 5; ++I) {
         QAction* Action = RatingActions[std::size_t(I)];
@@ -260,7 +276,12 @@ void TImageView::Request()
     TImageRequest Wanted;
     Wanted.FileName = File;
     Wanted.PrefetchFile = Prefetch;
-    if (AutoSizeAction->isChecked()) {
+    if (FullScreenShow) {
+        // Twice the screen, so the pan and zoom has pixels to show.
+        LoadedFor = viewport()->size();
+        Wanted.TargetWidth = std::max(2 * LoadedFor.width(), 1);
+        Wanted.TargetHeight = std::max(2 * LoadedFor.height(), 1);
+    } else if (AutoSizeAction->isChecked()) {
         LoadedFor = viewport()->size();
         Wanted.TargetWidth = std::max(LoadedFor.width(), 1);
         Wanted.TargetHeight = std::max(LoadedFor.height(), 1);
@@ -290,6 +311,24 @@ void TImageView::ImageArrived(const TImageResult& Result)
         }
         Canvas->Picture = const_cast<TLinearBitmap&>(*Result.Image).ToQImage();
         InfoText = QString::fromUtf8(Result.InfoText.c_str());
+        if (FullScreenShow) {
+            const QSize Screen = viewport()->size();
+            const int Interval = SlideTimer ? SlideTimer->interval() : 6000;
+            Animation = PlanAnimation(Canvas->Picture.width(), Canvas->Picture.height(), Screen.width(),
+                                      Screen.height(), Interval, [] { return double(std::rand()) / (double(RAND_MAX) + 1); });
+            Canvas->Animated = true;
+            Canvas->resize(Screen);
+            AnimationStart = QDateTime::currentMSecsSinceEpoch();
+            AnimationStep();
+            if (!Animation.Still)
+                AnimationTimer->start();
+            if (Shown)
+                Shown();
+            if (SetInfo)
+                SetInfo(QString());
+            return;
+        }
+        Canvas->Animated = false;
         Layout();
         if (SetInfo)
             SetInfo(InfoText);
@@ -321,8 +360,19 @@ void TImageView::Layout()
 void TImageView::resizeEvent(QResizeEvent* Event)
 {
     QScrollArea::resizeEvent(Event);
-    if (AutoSizeAction->isChecked() && !File.empty() && !Canvas->Picture.isNull())
+    if ((AutoSizeAction->isChecked() || FullScreenShow) && !File.empty() && !Canvas->Picture.isNull())
         ResizeTimer->start();
+}
+
+void TImageView::wheelEvent(QWheelEvent* Event)
+{
+    // In a window the wheel steps through the files (the frame does that); embedded it
+    // scrolls the picture.
+    if (Windowed) {
+        Event->ignore();
+        return;
+    }
+    QScrollArea::wheelEvent(Event);
 }
 
 bool TImageView::eventFilter(QObject* Watched, QEvent* Event)
@@ -526,6 +576,75 @@ void TImageView::SlideShowActionExecute()
     SlideShowAction->setChecked(true);
     if (ProgramSetup())
         ProgramSetup()->WriteInteger(QStringLiteral("SlideShowInterval"), Interval);
+}
+
+TImageView::TAnimation TImageView::PlanAnimation(double W, double H, double CW, double CH, int IntervalMs,
+                                                 const std::function<double()>& Random)
+{
+    TAnimation Plan;
+    if (W <= 0 || H <= 0 || CW <= 0 || CH <= 0)
+        return Plan;
+    if (2 * W > CW && CH < 2 * H && std::fabs(W / H - CW / CH) < 0.3 && IntervalMs < 20000) {
+        const double Fill = std::max(CH / H, CW / W);
+        const double M = std::min(IntervalMs * 0.15 / 6000, 0.2);
+        Plan.StartScale = std::min((Random() * M + 1) * Fill, 2.0);
+        Plan.EndScale = std::min(Fill * (M * Random() + 1), 2.0);
+        Plan.StartOffset = QPointF((W * Plan.StartScale - CW) * Random(), (H * Plan.StartScale - CH) * Random());
+        Plan.EndOffset = QPointF((W * Plan.EndScale - CW) * Random(), (H * Plan.EndScale - CH) * Random());
+        Plan.Still = false;
+        return Plan;
+    }
+    const double G = std::min({CH / H, CW / W, 4.0});
+    Plan.StartScale = Plan.EndScale = G;
+    // A still picture sits at a random place of the free space.
+    Plan.StartOffset = Plan.EndOffset = QPointF(-(CW - W * G) * Random(), -(CH - H * G) * Random());
+    return Plan;
+}
+
+void TImageView::AnimationStep()
+{
+    const int Interval = SlideTimer ? SlideTimer->interval() : 6000;
+    const double T = Animation.Still ? 0 : std::min(1.0, double(QDateTime::currentMSecsSinceEpoch() - AnimationStart) / Interval);
+    const QPointF Offset = (1 - T) * Animation.StartOffset + T * Animation.EndOffset;
+    const double Scale = (1 - T) * Animation.StartScale + T * Animation.EndScale;
+    Canvas->Target = QRectF(-Offset.x(), -Offset.y(), Canvas->Picture.width() * Scale, Canvas->Picture.height() * Scale);
+    Canvas->update();
+    if (T >= 1 || !FullScreenShow)
+        AnimationTimer->stop();
+}
+
+void TImageView::FloatingPreviewActionExecute()
+{
+    if (FullScreenShow) {
+        FullScreenShow = false;
+        FloatingPreviewAction->setChecked(false);
+        AnimationTimer->stop();
+        Canvas->Animated = false;
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        viewport()->setStyleSheet(QString());
+        if (SetFullScreen)
+            SetFullScreen(false);
+        Request();
+        return;
+    }
+    FloatingPreviewAction->setChecked(false);
+    if (!SlideTimer)
+        SlideShowActionExecute();
+    if (!SlideTimer)
+        return;
+    FullScreenShow = true;
+    FloatingPreviewAction->setChecked(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setStyleSheet(QStringLiteral("background: black"));
+    if (SetFullScreen)
+        SetFullScreen(true);
+    // The window has its full-screen size once the event loop has placed it.
+    QTimer::singleShot(200, this, [this] {
+        if (FullScreenShow)
+            Request();
+    });
 }
 
 void TImageView::RunQuillographActionExecute()

@@ -31,11 +31,14 @@ class TImageLoader;
 class TSimpleThread;
 struct TImageResult;
 
-// Paints the picture stretched over its own size.
+// Paints the picture stretched over its own size, or, in the full-screen slide show,
+// into Target on black.
 class TImageCanvas : public QWidget {
 public:
     explicit TImageCanvas(QWidget* Parent) : QWidget(Parent) {}
     QImage Picture;
+    bool Animated = false;
+    QRectF Target;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -54,6 +57,7 @@ public:
     std::function<TDirectoryFrame*()> Panel;             // the followed panel or null
     std::function<void(const std::string& NewName)> Renamed;
     std::function<void()> Reload;                        // ShowFile of the file again
+    std::function<void(bool On)> SetFullScreen;          // the window without its tool panel
 
     // Queues FileName on the loader; the previous picture stays until the new one comes.
     void ShowImage(const std::string& FileName, const std::string& PrefetchName);
@@ -79,6 +83,7 @@ public:
     QAction* RotateRightAction;
     QAction* ShowOnMapAction;
     QAction* SlideShowAction;
+    QAction* FloatingPreviewAction;  // full-screen slide show (window only)
     QAction* RunQuillographAction;
     std::vector<QAction*> RatingActions;  // "No rating", "Rating 1" .. "Rating 5"
 
@@ -86,8 +91,21 @@ public:
     static int ZoomedIn(int Zoom);
     static int ZoomedOut(int Zoom);
 
+    // Full-screen pan and zoom of one picture: offsets and scales at the start and the
+    // end of the slide interval; a still frame has equal scales.
+    struct TAnimation {
+        QPointF StartOffset, EndOffset;
+        double StartScale = 1, EndScale = 1;
+        bool Still = true;
+    };
+    // The Part's choice for a W x H picture on a CW x CH screen with the slide interval
+    // in milliseconds; Random gives numbers in [0, 1).
+    static TAnimation PlanAnimation(double W, double H, double CW, double CH, int IntervalMs,
+                                    const std::function<double()>& Random);
+
 protected:
     void resizeEvent(QResizeEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
@@ -100,6 +118,8 @@ private:
     void RatingActionExecute(int Rating);
     void ShowOnMapActionExecute();
     void SlideShowActionExecute();
+    void FloatingPreviewActionExecute();
+    void AnimationStep();
     void RunQuillographActionExecute();
     void ColorCorrectionActionExecute();
     // Runs Work on a worker thread; when it ends, the file is shown again.
@@ -121,6 +141,10 @@ private:
     QPointer<TCropForm> Crop;
     std::unique_ptr<TSimpleThread> FileThread;
     QTimer* SlideTimer = nullptr;
+    bool FullScreenShow = false;
+    TAnimation Animation;
+    qint64 AnimationStart = 0;
+    QTimer* AnimationTimer;
     QTimer* ResizeTimer;
     std::vector<std::pair<QAction*, QAction*>> ToolSlots;
 };

@@ -87,6 +87,11 @@ TEST(ImagingCommands, AFailedWriteLeavesTheOldOutput)
     EXPECT_NE(RunBench({"filter", Q(Cut), Q(Out), "noise"}, &Output), 0);
     EXPECT_NE(Output.indexOf(QStringLiteral("truncated")), -1) << Output.toStdString();
     EXPECT_EQ(test::TTempDir::ReadFile(Out), "old picture");
+    // A header that asks for far more samples than the file has.
+    const fs::path Huge = Folder.WriteFile("huge.ppm", "P6\n60000 60000\n255\n" + std::string(64, 'x'));
+    EXPECT_NE(RunBench({"filter", Q(Huge), Q(Out), "noise"}, &Output), 0);
+    EXPECT_NE(Output.indexOf(QStringLiteral("truncated")), -1) << Output.toStdString();
+    EXPECT_EQ(test::TTempDir::ReadFile(Out), "old picture");
 }
 
 TEST(ImagingCommands, PpmSamplesRoundTripAndTheOperationRunsAsOftenAsAsked)

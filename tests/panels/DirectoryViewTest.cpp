@@ -6,7 +6,11 @@
 #include "platform/Exceptions.h"
 #include "support/TempDir.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -456,6 +460,51 @@ TEST(DirectoryFrame, DriveListKeysReturnToTheFolderItWasOpenedFrom)
         Press(Frame, Key);
         EXPECT_FALSE(Frame.DriveListShown()) << Key;
         EXPECT_EQ(Frame.Directory(), (Dir / "inner").string() + "/") << Key;
+    }
+}
+
+}  // namespace
+}  // namespace tavrolin
+
+namespace tavrolin {
+namespace {
+
+void ClickRow(TDirectoryFrame& Frame, int Row)
+{
+    QAbstractItemView& View = *Frame.FileListView->ActiveView();
+    const QPoint At = View.visualRect(Frame.FileListView->Model().index(Row, 0)).center();
+    QMouseEvent Press(QEvent::MouseButtonPress, At, View.viewport()->mapToGlobal(At), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(View.viewport(), &Press);
+}
+
+void Wait(int Milliseconds)
+{
+    QEventLoop Loop;
+    QTimer::singleShot(Milliseconds, &Loop, &QEventLoop::quit);
+    Loop.exec();
+}
+
+// A slow second click on the focused row starts the in-place rename; one that comes
+// within 700 ms of the panel receiving the focus only activates the panel.
+TEST(DirectoryFrame, SlowClickOnTheFocusedRowStartsTheRename)
+{
+    TTempDir Dir;
+    Dir.WriteFile("name.txt", "x");
+    for (const bool Slow : {false, true}) {
+        SCOPED_TRACE(Slow ? "slow" : "right after the focus");
+        TDirectoryFrame Frame;
+        Frame.resize(500, 300);
+        Frame.show();
+        QApplication::setActiveWindow(&Frame);
+        Frame.OpenPath(Dir.Path().string(), "name.txt");
+        Frame.FileListView->setFocus();
+        QApplication::processEvents();
+        if (Slow)
+            Wait(750);
+        ClickRow(Frame, Frame.FileListView->FocusedIndex());
+        Wait(QApplication::doubleClickInterval() + 150);
+        EXPECT_EQ(Frame.FileListView->IsEditingCaption(), Slow);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/DirectoryListing.h"
 #include "platform/Exceptions.h"
 
+#include <QIcon>
 #include <QItemSelectionModel>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,30 @@ TEST(FileListModel, LinksShowTheirTargets)
     EXPECT_EQ(Row("broken").Size, 0u);
     EXPECT_EQ(Model.CellText(Row("broken"), lcType).toStdString(), "Broken link");
     EXPECT_FALSE(Row("to-file").Flags & efBrokenLink);
+}
+
+// "Show generic file icons": one icon per kind, whatever the type; switching back looks
+// the types up again.
+TEST(FileListModel, GenericFileIconsLookNothingUp)
+{
+    TTempDir Dir;
+    Dir.WriteFile("photo.png", "not really");
+    TFileListModel Model;
+    std::vector<QString> Asked;
+    Model.IconSource = [&Asked](const TFileEntry&, const QString& Name) {
+        Asked.push_back(Name);
+        return QIcon();
+    };
+    Model.LoadDirectory(Dir.Path().string(), false);
+    const int Row = Model.RowByName("photo.png", false);
+    Model.ResolveEntry(*Model.Entry(Row));
+    Model.data(Model.index(Row, 0), Qt::DecorationRole);
+    ASSERT_FALSE(Asked.empty());
+    EXPECT_FALSE(Asked.back().isEmpty());
+    Model.SetDetailedFileInfo(false);
+    EXPECT_FALSE(Model.Entry(Row)->Flags & efResolved);
+    Model.data(Model.index(Row, 0), Qt::DecorationRole);
+    EXPECT_TRUE(Asked.back().isEmpty());
 }
 
 TEST(FileListModel, MissingFolderRaises)

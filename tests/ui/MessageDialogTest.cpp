@@ -234,7 +234,8 @@ TEST(MessageDialog, QuestionsOfAnOperationOpenOverItsProgressWindow)
         const QPoint Expected = Running ? Progress->frameGeometry().center() : Screen.center();
         EXPECT_LE(std::abs(Centre.x() - Expected.x()), 60);
         EXPECT_LE(std::abs(Centre.y() - Expected.y()), 60);
-        if (Running)
+        if (Running) {
             EXPECT_EQ(Owner, Progress.get());
+        }
     }
 }

@@ -64,6 +64,29 @@ TEST(ImageView, ZoomSteps)
     EXPECT_EQ(TImageView::ZoomedOut(-3), -4);
 }
 
+TEST(ImageView, FullScreenPanAndZoomOnlyForLargePicturesOfTheScreensShape)
+{
+    const auto Half = [] { return 0.5; };
+    // A 3000 x 2000 picture on a 1500 x 1000 screen, 6 s: pan and zoom within 2 x.
+    const TImageView::TAnimation Moving = TImageView::PlanAnimation(3000, 2000, 1500, 1000, 6000, Half);
+    EXPECT_FALSE(Moving.Still);
+    EXPECT_DOUBLE_EQ(Moving.StartScale, 0.5 * 1.075);
+    EXPECT_DOUBLE_EQ(Moving.StartOffset.x(), (3000 * 0.5375 - 1500) * 0.5);
+    // A 30 s interval, a small picture or another shape: a still frame, placed in the free space.
+    for (const TImageView::TAnimation& Still :
+         {TImageView::PlanAnimation(3000, 2000, 1500, 1000, 30000, Half),
+          TImageView::PlanAnimation(600, 400, 1500, 1000, 6000, Half),
+          TImageView::PlanAnimation(2000, 3000, 1500, 1000, 6000, Half)}) {
+        EXPECT_TRUE(Still.Still);
+        EXPECT_EQ(Still.StartScale, Still.EndScale);
+        EXPECT_LE(Still.StartScale, 4.0);
+    }
+    const TImageView::TAnimation Small = TImageView::PlanAnimation(600, 400, 1500, 1000, 6000, Half);
+    EXPECT_DOUBLE_EQ(Small.StartScale, 2.5);
+    EXPECT_DOUBLE_EQ(Small.StartOffset.x(), -0.0);
+    EXPECT_DOUBLE_EQ(Small.StartOffset.y(), -0.0);
+}
+
 TEST(ImageView, RatingsRenameTheFileShown)
 {
     TTempDir Dir;

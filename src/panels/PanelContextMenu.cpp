@@ -1,0 +1,173 @@
+#include "panels/PanelContextMenu.h"
+
+#include "panels/DesktopApplications.h"
+#include "panels/DirectoryView.h"
+#include "panels/PanelClipboard.h"
+#include "platform/Exceptions.h"
+#include "panels/PropertiesForm.h"
+#include "platform/FileManager.h"
+#include "ui/MessageDialog.h"
+
+#include <QAbstractItemView>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTreeView>
+#include <QUrl>
+
+namespace tavrolin {
+
+namespace {
+
+bool IsJpegName(const TPanelItem& Item)
+{
+    const std::string_view Extension = Item.Entry ? Item.Entry->ExtensionText() : std::string_view();
+    return Item.Kind == ekFile && (Extension == "JPG" || Extension == "JPEG" || Extension == "JPE");
+}
+
+}  // namespace
+
+TPanelContextMenu::TPanelContextMenu(TDirectoryFrame& Panel) : QObject(&Panel), Panel(Panel)
+{
+    for (QAbstractItemView* View : {static_cast<QAbstractItemView*>(Panel.FileListView->ReportView()),
+                                    static_cast<QAbstractItemView*>(Panel.FileListView->IconListView())}) {
+        View->installEventFilter(this);
+        View->viewport()->installEventFilter(this);
+    }
+}
+
+void TPanelContextMenu::Guarded(const std::function<void()>& Work)
+{
+    try {
+        Work();
+    } catch (const EAbort&) {
+    } catch (const std::exception& Error) {
+        MessageDialog(QString::fromUtf8(Error.what()), mtError, mbOKOnly);
+    }
+}
+
+void TPanelContextMenu::Fill(QMenu& Menu)
+{
+    TPanelItem Focused;
+    const bool HasFocused = Panel.FocusedItem(Focused);
+    const bool Drives = Panel.DriveListShown();
+    const bool Container = Panel.InContainer();
+    const bool LocalRow = HasFocused && !Drives && !Container && Focused.Kind != ekParent;
+    QPointer<TDirectoryFrame> Target(&Panel);
+    auto Run = [this, Target](std::function<void(TDirectoryFrame&)> Work) {
+        return [this, Target, Work = std::move(Work)] {
+            if (Target)
+                Guarded([&] { Work(*Target); });
+        };
+    };
+
+    QAction* Open = Menu.addAction(QStringLiteral("Open"), Run([](TDirectoryFrame& P) { P.OpenFocused(false, true); }));
+    Open->setEnabled(HasFocused);
+    Menu.setDefaultAction(Open);
+    if (LocalRow && Focused.Kind == ekFile) {
+        QMenu* With = Menu.addMenu(QStringLiteral("Open with"));
+        const std::string Path = Focused.FullPath;
+        for (const TDesktopApplication& Application : ApplicationsForFile(Path))
+            With->addAction(QIcon::fromTheme(Application.Icon), Application.Name,
+                            [this, Application, Path] { Guarded([&] { StartDesktopApplication(Application, Path); }); });
+        With->setEnabled(!With->isEmpty());
+    }
+    QAction* Properties = Menu.addAction(QStringLiteral("Properties"), Run([](TDirectoryFrame& P) {
+        TPanelItem Item;
+        if (P.FocusedItem(Item))
+            ShowProperties(&P, Item.Kind == ekParent ? P.Directory() : Item.FullPath);
+    }));
+    Properties->setShortcut(QKeySequence(QStringLiteral("Alt+Return")));
+    Properties->setEnabled(HasFocused && !Container && !Drives);
+    if (!Panel.Directory().empty() && !Container) {
+        Menu.addAction(QStringLiteral("Show in file manager"), Run([](TDirectoryFrame& P) {
+            TPanelItem Item;
+            const std::string Path = P.FocusedItem(Item) && Item.Kind != ekParent ? Item.FullPath : P.Directory();
+            if (!ShowInFileManager(Path) &&
+                !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(P.Directory().c_str()))))
+                throw Exception("No file manager could be started");
+        }));
+    }
+    Menu.addSeparator();
+    if (!Drives) {
+        Menu.addAction(QStringLiteral("Copy to clipboard"), Run([](TDirectoryFrame& P) { CopyToClipboard(P, false); }))
+            ->setEnabled(!Container);
+        Menu.addAction(QStringLiteral("Cut to clipboard"), Run([](TDirectoryFrame& P) { CopyToClipboard(P, true); }))
+            ->setEnabled(!Container);
+        Menu.addAction(QStringLiteral("Paste from clipboard"), Run([](TDirectoryFrame& P) { PasteFromClipboard(P); }))
+            ->setEnabled(!Container);
+    }
+    Menu.addAction(QStringLiteral("Copy path to clipboard"), Run([](TDirectoryFrame& P) { CopyPathToClipboard(P); }))
+        ->setEnabled(HasFocused);
+    if (LocalRow && IsJpegName(Focused))
+        Menu.addAction(QStringLiteral("Copy name and geotag URL"), Run([](TDirectoryFrame& P) { CopyNameAndGeotag(P); }));
+    if (LocalRow) {
+        Menu.addSeparator();
+        Menu.addAction(QStringLiteral("&Recycle"), Run([](TDirectoryFrame& P) { emit P.DeleteRequested(false); }));
+    }
+    if (AddExtraItems && !Drives && !Container) {
+        Menu.addSeparator();
+        AddExtraItems(Menu);
+    }
+}
+
+void TPanelContextMenu::Popup(QPoint GlobalPoint)
+{
+    QMenu Menu(&Panel);
+    Fill(Menu);
+    QPointer<TDirectoryFrame> Alive(&Panel);
+    Menu.exec(GlobalPoint);
+    (void)Alive;
+}
+
+bool TPanelContextMenu::eventFilter(QObject* Watched, QEvent* Event)
+{
+    QAbstractItemView* View = Panel.FileListView->ActiveView();
+    if (Event->type() == QEvent::ContextMenu && Watched == View->viewport()) {
+        auto* Context = static_cast<QContextMenuEvent*>(Event);
+        if (Context->reason() == QContextMenuEvent::Mouse) {
+            const int Row = View->indexAt(Context->pos()).row();
+            if (Row >= 0 && !Panel.IsRowMarked(Row) && !Panel.FileListView->CheckBoxes())
+                Panel.FileListView->FocusRow(Row, true, false);
+            else if (Row >= 0)
+                Panel.FileListView->FocusRow(Row, false, false);
+        }
+        Popup(Context->globalPos());
+        return true;
+    }
+    if (Event->type() == QEvent::MouseButtonPress && Watched == View->viewport()) {
+        auto* Mouse = static_cast<QMouseEvent*>(Event);
+        if (Mouse->button() != Qt::MiddleButton)
+            return false;
+        const int Row = View->indexAt(Mouse->position().toPoint()).row();
+        if (Row >= 0 && (Panel.FileListView->CheckBoxes() ? Panel.SelectedCount() == 0 : !Panel.IsRowMarked(Row)))
+            Panel.FileListView->FocusRow(Row, true, false);
+        Popup(Mouse->globalPosition().toPoint());
+        return true;
+    }
+    if (Event->type() == QEvent::KeyPress && Watched == View) {
+        auto* Key = static_cast<QKeyEvent*>(Event);
+        const Qt::KeyboardModifiers Modifiers = Key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (Key->key() == Qt::Key_Menu) {
+            const QRect Row = View->visualRect(View->currentIndex());
+            Popup(View->viewport()->mapToGlobal(Row.isValid() ? Row.center() : QPoint(0, 0)));
+            return true;
+        }
+        if ((Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) && Modifiers == Qt::AltModifier) {
+            Guarded([this] {
+                TPanelItem Item;
+                if (!Panel.InContainer() && !Panel.DriveListShown() && Panel.FocusedItem(Item))
+                    ShowProperties(&Panel, Item.Kind == ekParent ? Panel.Directory() : Item.FullPath);
+            });
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace tavrolin
