@@ -145,7 +145,7 @@ from PIL import Image
 Image.new("RGB", (640, 480), (40, 120, 200)).save(sys.argv[1] + "/photo.png")
 Image.new("RGB", (800, 600), (200, 120, 40)).save(sys.argv[1] + "/sunset.jpg", quality=90)
 EOF
-    (cd "$Left" && zip -q -r archive.zip notes.txt README.md)
+    (cd "$Left" && zip -q -r archive.zip notes.txt README.md Documents Projects photo.png)
     # Copies for the duplicate search.
     cp "$Left/notes.txt" "$Left/Documents/notes copy.txt"
     cp "$Left/photo.png" "$Left/Pictures/Holiday 2026/photo.png"
@@ -367,6 +367,40 @@ shot_viewer_hex() {
     capture viewer_hex
     key Escape
     stop_program
+}
+
+# open_location TEXT: Ctrl+Tab into the active pane's path box, the location, Enter.
+open_location() {
+    key ctrl+Tab
+    type_text "$1"
+    key Return
+    settle 1
+}
+
+# A ZIP file browsed as a folder in the left pane (Enter on archive.zip, then into a folder).
+shot_zip_folder() {
+    start_program
+    open_location "$FIXTURE/left/archive.zip"
+    key Down Down
+    capture zip_folder
+    stop_program
+}
+
+# An FTP server's folder in the left pane: a real server on 127.0.0.1 serves the fixture;
+# the password typed in the path box is not shown or kept.
+shot_ftp_folder() {
+    local Port Server
+    mkfifo "$WORK/ftp-port"
+    sleep 60 | /usr/bin/python3 "$ROOT/tests/support/ftp_server.py" "$FIXTURE/left" shots "shot pass" 60 >"$WORK/ftp-port" &
+    Server=$!
+    Port=$(head -n 1 "$WORK/ftp-port")
+    rm -f "$WORK/ftp-port"
+    start_program
+    open_location "ftp://shots:shot pass@127.0.0.1:$Port/"
+    key Down
+    capture ftp_folder
+    stop_program
+    kill "$Server" 2>/dev/null || true
 }
 
 # Ctrl+Q: the right pane shows the file focused in the left panel, coloured.

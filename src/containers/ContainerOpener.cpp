@@ -5,6 +5,7 @@
 #include "panels/DirectoryView.h"
 #include "panels/FileListModel.h"
 #include "platform/FileSystem.h"
+#include "platform/TimeZone.h"
 #include "ui/InputQuery.h"
 #include "ui/ProgressIndicator.h"
 
@@ -179,6 +180,7 @@ TPasswordPrompt FailingPasswordPrompt()
 
 void InstallContainerOpener(TPasswordPrompt Prompt)
 {
+    PinLocalTimeZone();
     SetPasswordPrompt(std::move(Prompt));
     TDirectoryFrame::SetContainerOpener(OpenInPanel);
     TDirectoryFrame::SetContainerFactory(

@@ -50,7 +50,8 @@ TPasswordPrompt DialogPasswordPrompt();
 // The bench tool's prompt: raises, so nothing waits for an answer.
 TPasswordPrompt FailingPasswordPrompt();
 
-// Installs the panels' opener and the container factory of "Add to ZIP".
+// Installs the panels' opener and the container factory of "Add to ZIP"; pins the
+// local time zone (PinLocalTimeZone), so it must be called at start, before threads run.
 void InstallContainerOpener(TPasswordPrompt Prompt);
 
 }  // namespace tavrolin

@@ -66,14 +66,12 @@ void TZIPArchiveWrapper::Open()
 void TZIPArchiveWrapper::ReadContents(const TProgressCallback& Progress)
 {
     Entries.clear();
-    Members.clear();
     Links.clear();
     if (Progress)
         Progress();
     const zip_int64_t Count = zip_get_num_entries(Archive, 0);
     std::vector<std::pair<std::string, TFindRecord>> Items;
     Items.reserve(size_t(std::max<zip_int64_t>(Count, 0)));
-    Members.reserve(size_t(std::max<zip_int64_t>(Count, 0)));
     for (zip_int64_t Index = 0; Index < Count; ++Index) {
         if (Progress && (Index & 4095) == 4095)
             Progress();
@@ -107,17 +105,27 @@ void TZIPArchiveWrapper::ReadContents(const TProgressCallback& Progress)
             Record.Modified = ModifiedFromUnix(Status.mtime, 0);
             Record.DosTime = DosFromModified(Record.Modified);
         }
-        Members[Key] = zip_uint64_t(Index);
+        Record.SpecialFolder = std::uint32_t(Index + 1);
         Items.emplace_back(std::move(Key), std::move(Record));
     }
-    std::stable_sort(Items.begin(), Items.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    // Sorted once through indices; a later member of the same name wins.
+    std::vector<std::uint32_t> Order(Items.size());
+    for (std::uint32_t Index = 0; Index < Order.size(); ++Index)
+        Order[Index] = Index;
+    std::stable_sort(Order.begin(), Order.end(),
+                     [&Items](std::uint32_t A, std::uint32_t B) { return Items[A].first < Items[B].first; });
     if (Progress)
         Progress();
-    for (auto& Item : Items)
-        Entries.insert_or_assign(Entries.end(), std::move(Item.first), std::move(Item.second));
+    for (const std::uint32_t Index : Order)
+        Entries.insert_or_assign(Entries.end(), std::move(Items[Index].first), std::move(Items[Index].second));
     AddMissingFolders();
     if (Progress)
         Progress();
+}
+
+std::uint64_t TZIPArchiveWrapper::MemberOf(const TFindRecord& Record)
+{
+    return Record.SpecialFolder == 0 ? NoMember : std::uint64_t(Record.SpecialFolder - 1);
 }
 
 void TZIPArchiveWrapper::ListDirectory(const std::string& PathInside, TFileListModel& List)
@@ -158,7 +166,7 @@ bool TZIPArchiveWrapper::ExtractEntry(const std::string& PathInside, const std::
         std::string Target = Destination;
         if (Confirm && !Confirm(Target, true, Found->second.Size))
             return false;
-        QueueExtraction(Members.at(Found->first), ExtractFileDir(Target), ExtractFileName(Target));
+        QueueExtraction(MemberOf(Found->second), ExtractFileDir(Target), ExtractFileName(Target));
         return true;
     }
     // A folder: its members below the destination, folders included, so empty ones
@@ -185,7 +193,7 @@ bool TZIPArchiveWrapper::ExtractEntry(const std::string& PathInside, const std::
             const size_t Slash = Relative.rfind('/');
             Relative = (Slash == std::string::npos ? std::string() : Relative.substr(0, Slash + 1)) + Renamed;
         }
-        QueueExtraction(Members.at(Next->first), Root, Top + "/" + Relative);
+        QueueExtraction(MemberOf(Next->second), Root, Top + "/" + Relative);
     }
     return true;
 }
@@ -239,9 +247,8 @@ bool TZIPArchiveWrapper::DeleteEntry(const std::string& PathInside, int Kind)
     Pending = TPending::Delete;
     const std::string Prefix = Found->first;
     for (auto Next = Found; Next != Entries.end() && Next->first.compare(0, Prefix.size(), Prefix) == 0; ++Next) {
-        const auto Member = Members.find(Next->first);
-        if (Member != Members.end())
-            Deletions.push_back(Member->second);
+        if (Next->second.SpecialFolder != 0)
+            Deletions.push_back(MemberOf(Next->second));
         if (Prefix.back() != '/')
             break;
     }

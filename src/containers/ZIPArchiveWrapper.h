@@ -45,6 +45,9 @@ private:
         std::string MemberName;
     };
 
+    // A record's member index is kept in its SpecialFolder field (index + 1; 0 for a
+    // made-up folder), which only special folders of the drive list use.
+    static std::uint64_t MemberOf(const TFindRecord& Record);
     void Open();
     void ReadContents(const TProgressCallback& Progress);
     void QueueExtraction(std::uint64_t Member, const std::string& Root, const std::string& Relative);
@@ -57,7 +60,6 @@ private:
     zip* Archive = nullptr;
     std::string RealPath;  // ArchivePath with its links resolved
     static constexpr std::uint64_t NoMember = ~std::uint64_t(0);  // a folder to make
-    std::unordered_map<std::string, std::uint64_t> Members;  // key in Entries -> member index
     std::unordered_set<std::uint64_t> Links;  // link and device members, never created
     TPending Pending = TPending::None;
     std::vector<TExtraction> Extractions;
