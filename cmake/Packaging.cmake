@@ -20,5 +20,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's window-system plug-ins are a package of their own; without them no window opens.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# addr2line resolves the stack trace of a crash report; without it the raw addresses stay.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "binutils")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -5,7 +5,7 @@ set -eu
 
 BUILD="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev \
 libjpeg62-turbo-dev libturbojpeg0-dev libexiv2-dev libgif-dev libzip-dev libarchive-dev \
-liblcms2-dev libsodium-dev libsecret-1-dev libxxhash-dev qt6-qpa-plugins dpkg-dev"
+liblcms2-dev libsodium-dev libsecret-1-dev libxxhash-dev qt6-qpa-plugins dpkg-dev libxcb1-dev"
 TEST="libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libdeflate-dev libpng-dev \
 libmuparser-dev python3-pil python3-pyftpdlib zip unzip libarchive-tools pngcheck \
 fonts-dejavu-core xvfb xauth xdotool openbox locales clang libfuzzer-14-dev imagemagick libjpeg-turbo-progs libvips-tools jdupes rsync curl"

@@ -1,6 +1,7 @@
 #include "app/MainActions.h"
 
 #include "platform/Exceptions.h"
+#include "ui/ExceptionDialog.h"
 #include "ui/MessageDialog.h"
 
 #include <QWidget>
@@ -169,7 +170,10 @@ void RunGuarded(const std::function<void()>& Work)
         Work();
     } catch (const EAbort&) {
     } catch (const std::exception& Error) {
-        MessageDialog(QString::fromUtf8(Error.what()), mtError, mbOKOnly);
+        if (IsProgrammingError(Error))
+            ExceptionDialog(nullptr, Error);
+        else
+            MessageDialog(QString::fromUtf8(Error.what()), mtError, mbOKOnly);
     }
 }
 

@@ -6,7 +6,9 @@
 #include "imaging/ExifReader.h"
 #include "panels/NameMask.h"
 #include "platform/Folders.h"
+#include "platform/CrashReport.h"
 #include "platform/TerminationSignals.h"
+#include "ui/ExceptionDialog.h"
 #include "ui/MessageDialog.h"
 #include "ui/Settings.h"
 #include "ui/StyleForm.h"
@@ -19,11 +21,17 @@
 int main(int argc, char** argv)
 {
     using namespace tavrolin;
-    QApplication Application(argc, argv);
+    TGuardedApplication Application(argc, argv);
     QuitOnTerminationSignals();
+    const std::string CrashReportFile = DefaultCrashReportFile();
+    InstallCrashHandler(CrashReportFile);
     SetPictureDateReader(ReadPictureDosDateTime);
     SetApplicationTitle(QStringLiteral("Tavrolin"));
     QApplication::setApplicationName(QStringLiteral("Tavrolin"));
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                            .arg(TAVROLIN_VERSION_MAJOR)
+                                            .arg(TAVROLIN_VERSION_MINOR)
+                                            .arg(TAVROLIN_VERSION_PATCH));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrolin.png")));
     InstallContainerOpener(DialogPasswordPrompt());
     int ExitCode = 0;
@@ -41,6 +49,8 @@ int main(int argc, char** argv)
         if (const QString Problem = ProgramSetup()->SaveProblem(); !Problem.isEmpty())
             QMetaObject::invokeMethod(
                 &Application, [Problem] { MessageDialog(Problem, mtWarning, mbOKOnly); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &Application, [CrashReportFile] { OfferCrashReport(CrashReportFile); }, Qt::QueuedConnection);
         // A termination request during the first show's dialogs ends the program here.
         ExitCode = TerminationExitCode() != 0 ? TerminationExitCode() : QApplication::exec();
         Form.reset();

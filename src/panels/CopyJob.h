@@ -21,6 +21,10 @@
 // jsDeleting each row in reverse order, then jsDone.
 // A cancel (EAbort) may come from any question or any progress check; the file being
 // written is removed and the abort passes on. Finished files stay.
+// Folders are walked by descriptor (platform/DirectoryWalk), so depth has no limit; the
+// copy's rules (same file, temporary files, what is kept) are in docs/ARCHITECTURE.md,
+// "Copy rules". Before anything is touched: a move whose source folder is the
+// destination, and a folder row whose identity is the destination or above it, raise.
 
 #include "panels/OperationQuestions.h"
 #include "panels/OverwritePolicy.h"

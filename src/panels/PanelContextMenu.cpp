@@ -127,6 +127,11 @@ void TPanelContextMenu::Popup(QPoint GlobalPoint)
 
 bool TPanelContextMenu::eventFilter(QObject* Watched, QEvent* Event)
 {
+    // The views send events (their children going away) while the panel is destroyed,
+    // when it is a TDirectoryFrame no more: only the events handled below may touch it.
+    const QEvent::Type Type = Event->type();
+    if (Type != QEvent::ContextMenu && Type != QEvent::MouseButtonPress && Type != QEvent::KeyPress)
+        return false;
     QAbstractItemView* View = Panel.FileListView->ActiveView();
     if (Event->type() == QEvent::ContextMenu && Watched == View->viewport()) {
         auto* Context = static_cast<QContextMenuEvent*>(Event);

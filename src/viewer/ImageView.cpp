@@ -1,6 +1,7 @@
 #include "viewer/ImageView.h"
 
 #include "imaging/BitmapFilters.h"
+#include "imaging/ColorProfile.h"
 #include "imaging/ExifReader.h"
 #include "imaging/ImageLoader.h"
 #include "imaging/ImageLoaders.h"
@@ -9,6 +10,7 @@
 #include "imaging/MultiCoreProcessing.h"
 #include "panels/DirectoryView.h"
 #include "platform/Folders.h"
+#include "platform/MonitorProfile.h"
 #include "platform/ProcessStart.h"
 #include "platform/Registry.h"
 #include "ui/InputQuery.h"
@@ -117,6 +119,11 @@ TImageView::TImageView(QWidget* Parent, bool InWindow)
             Request();
     });
     Loader = std::make_unique<TImageLoader>(this, [this](const TImageResult& Result) { ImageArrived(Result); });
+    if (!ProgramSetup() || ProgramSetup()->ReadBoolDef(QStringLiteral("UseMonitorColorProfile"), true)) {
+        auto Transform = std::make_unique<TMonitorTransform>(ReadMonitorProfile());
+        if (Transform->Valid())
+            MonitorColors = std::move(Transform);
+    }
 
     auto New = [this](const QString& Caption, const QString& Key, bool Checkable = false) {
         auto* Action = new QAction(Caption, this);
@@ -309,7 +316,9 @@ void TImageView::ImageArrived(const TImageResult& Result)
                 Failed(QString::fromUtf8(Result.ErrorText.c_str()));
             return;
         }
-        Canvas->Picture = const_cast<TLinearBitmap&>(*Result.Image).ToQImage();
+        Canvas->Picture = Result.Image->ToQImage();
+        if (MonitorColors)
+            Canvas->Picture = MonitorColors->Apply(Canvas->Picture);
         InfoText = QString::fromUtf8(Result.InfoText.c_str());
         if (FullScreenShow) {
             const QSize Screen = viewport()->size();

@@ -28,6 +28,7 @@ namespace tavrolin {
 class TCropForm;
 class TDirectoryFrame;
 class TImageLoader;
+class TMonitorTransform;
 class TSimpleThread;
 struct TImageResult;
 
@@ -133,6 +134,8 @@ private:
     std::string Prefetch;
     TImageCanvas* Canvas;
     std::unique_ptr<TImageLoader> Loader;
+    // The monitor's colours when "Use monitor color profile" is on and the session has one.
+    std::unique_ptr<TMonitorTransform> MonitorColors;
     int ZoomStep = 1;
     bool CenterOnLayout = false;
     QSize LoadedFor;
