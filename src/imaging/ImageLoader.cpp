@@ -66,9 +66,9 @@ void TImageLoader::RequestImage(const TImageRequest& Request)
 
 void TImageLoader::CancelRequest()
 {
+    // The generation stays, so a read-ahead of the current request goes on.
     const std::lock_guard<std::mutex> Guard(FLock);
     FRequested.FileName.clear();
-    ++FGeneration;
     FDelivery->Accepted = 0;
 }
 

@@ -63,7 +63,8 @@ public:
     TImageLoader& operator=(const TImageLoader&) = delete;
 
     void RequestImage(const TImageRequest& Request);
-    // No result is delivered for the current request; read-ahead goes on.
+    // No result is delivered for the current request (a decode in progress is dropped,
+    // not cached); its read-ahead goes on.
     void CancelRequest();
     // The same, and the read-ahead is dropped.
     void CancelAll();

@@ -189,6 +189,22 @@ TEST(ImageLoader, AskingForTheFileBeingReadAheadTakesThatWorkOver)
     EXPECT_EQ(Receiver.Loader.DecodeCount(), 2);
 }
 
+TEST(ImageLoader, CancellingTheShownRequestKeepsTheReadAhead)
+{
+    TTempDir Dir;
+    const auto First = MakePhoto(Dir / "first.jpg", 100, 80);
+    const auto Second = MakePhoto(Dir / "second.jpg", 120, 80);
+    TReceiver Receiver;
+    Receiver.Loader.RequestImage(Request(First, Second));
+    ASSERT_TRUE(Receiver.WaitForResults(1));
+    // The viewer clears its other views when a picture arrives, which cancels the request.
+    Receiver.Loader.CancelRequest();
+    ASSERT_TRUE(Receiver.WaitFor([&] { return Receiver.Loader.CachedCount() == 2; }));
+    Receiver.Loader.RequestImage(Request(Second));
+    ASSERT_TRUE(Receiver.WaitForResults(2));
+    EXPECT_TRUE(Receiver.Results[1].FromCache);
+}
+
 TEST(ImageLoader, DamagedFilesGiveTheDecoderMessage)
 {
     TTempDir Dir;
