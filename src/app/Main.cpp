@@ -5,7 +5,10 @@
 #include "app/MainMenu.h"
 #include "app/ProgramFormats.h"
 #include "app/WindowPlacement.h"
+#include "imaging/ICOLoader.h"
+#include "imaging/ImageDecode.h"
 #include "imaging/LoaderUtils.h"
+#include "imaging/WMFLoader.h"
 #include "panels/DirectoryView.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Folders.h"
@@ -31,6 +34,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <mutex>
 
 
 namespace tavrolin {
@@ -662,6 +667,15 @@ void TMainForm::ApplyColorScheme(int Index)
     MainActions->Get(ColorItems[ColorSchemeIndex]).setChecked(true);
     const TColorScheme Scheme = ColorScheme(ColorSchemeIndex, QApplication::palette());
     const QPalette PanePalette = SchemePalette(Scheme, QApplication::palette());
+    {
+        // Transparent parts of icons and metafiles take the window's colour; the lock
+        // keeps a background decode from reading them half-changed.
+        const QColor Back = Scheme.Background;
+        const TColor Colour = TColor(Back.red()) | TColor(Back.green()) << 8 | TColor(Back.blue()) << 16;
+        const std::lock_guard<std::mutex> Guard(DecodeLock());
+        ICOLoader().BackgroundColor = Colour;
+        WMFLoader().BackgroundColor = Colour;
+    }
     for (QWidget* Widget : {Panel1, Panel2, LeftFrame, RightFrame, static_cast<QWidget*>(CommandEdit)}) {
         if (Widget)
             Widget->setPalette(PanePalette);

@@ -1,6 +1,8 @@
 #include "app/Main.h"
 #include "app/MainMenu.h"
 #include "app/WindowPlacement.h"
+#include "imaging/ICOLoader.h"
+#include "imaging/WMFLoader.h"
 #include "panels/DirectoryView.h"
 #include "platform/Folders.h"
 #include "ui/Settings.h"
@@ -543,4 +545,19 @@ TEST_F(MainFormTest, AltWithALetterOpensItsMenu)
         Popup->close();
         QApplication::processEvents();
     }
+}
+
+// A colour scheme hands its background to the icon and metafile loaders, which paint
+// transparent parts in it.
+TEST_F(MainFormTest, ColourSchemeBackgroundReachesTheIconAndMetafileLoaders)
+{
+    auto Form = Open();
+    for (int Index = 0; Index < 4; ++Index) {
+        Form->ApplyColorScheme(Index);
+        const QColor Back = Form->Panel1->palette().color(QPalette::Window);
+        const TColor Expected = TColor(Back.red()) | TColor(Back.green()) << 8 | TColor(Back.blue()) << 16;
+        EXPECT_EQ(ICOLoader().BackgroundColor, Expected) << Index;
+        EXPECT_EQ(WMFLoader().BackgroundColor, Expected) << Index;
+    }
+    Form->ApplyColorScheme(1);
 }
