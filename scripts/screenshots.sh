@@ -212,6 +212,41 @@ shot_main() {
     stop_program
 }
 
+# The menu key on a photo: the panel's context menu with Open with and the clipboard.
+shot_context_menu() {
+    start_program
+    key Down Down Down Down Down Down Down Down Down Down Down Down
+    key Menu
+    settle 1
+    capture context_menu
+    key Escape
+    stop_program
+}
+
+# Alt+Enter on a file: its properties with the permissions.
+shot_properties() {
+    start_program
+    key Down Down Down Down Down Down Down
+    key alt+Return
+    wait_window '^Properties of' >/dev/null
+    settle
+    capture properties
+    key Escape
+    stop_program
+}
+
+# F10 and "co": the menu commands that begin with it, then those that contain it.
+shot_menu_search() {
+    start_program
+    key F10
+    wait_window '^Menu search$' >/dev/null
+    type_text co
+    settle
+    capture menu_search
+    key Escape
+    stop_program
+}
+
 # F5 on a file: the question for the destination of the copy.
 shot_copy_question() {
     start_program
