@@ -1,5 +1,6 @@
 #include "containers/ContainerOpener.h"
 
+#include "containers/LibArchiveWrapper.h"
 #include "containers/RARArchiveWrapper.h"
 #include "containers/ZIPArchiveWrapper.h"
 #include "panels/DirectoryView.h"
@@ -98,6 +99,8 @@ std::unique_ptr<TArchiveWrapper> CreateContainer(const TContainerLocation& Locat
         return std::make_unique<TFTPWrapper>(Location.ArchivePath, Progress, PasswordPrompt());
     case TContainerKind::RAR:
         return std::make_unique<TRARArchiveWrapper>(Location.ArchivePath, Progress);
+    case TContainerKind::Archive:
+        return std::make_unique<TLibArchiveWrapper>(Location.ArchivePath, Progress);
     case TContainerKind::None:
         throw Exception("Directory not found");
     }

@@ -515,8 +515,7 @@ void TDirectoryFrame::OpenFocused(bool Alternative, bool SyncOther)
             OpenItemFromContainer(Caption);
             return;
         }
-        const std::string Extension = Entry->ExtensionText().data();
-        if (Extension == "ZIP" || Extension == "RAR")
+        if (HasArchiveMarker(Caption))
             OpenPath(Directory() + Caption);
         else
             ShellOpen(Directory() + Caption);

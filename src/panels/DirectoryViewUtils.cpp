@@ -103,6 +103,14 @@ std::string UpperCaseText(std::string_view Text)
 
 namespace {
 
+constexpr std::pair<std::string_view, TContainerKind> ArchiveMarkers[] = {
+    {".ZIP", TContainerKind::ZIP},          {".RAR", TContainerKind::RAR},         {".TAR", TContainerKind::Archive},
+    {".TAR.GZ", TContainerKind::Archive},   {".TGZ", TContainerKind::Archive},     {".TAR.BZ2", TContainerKind::Archive},
+    {".TBZ2", TContainerKind::Archive},     {".TAR.XZ", TContainerKind::Archive},  {".TXZ", TContainerKind::Archive},
+    {".TAR.ZST", TContainerKind::Archive},  {".7Z", TContainerKind::Archive},      {".ISO", TContainerKind::Archive},
+    {".CPIO", TContainerKind::Archive},     {".DEB", TContainerKind::Archive},
+};
+
 // The archive part of Location through the last Marker (".ZIP"), when that marker ends
 // the text or is followed by a delimiter.
 bool SplitArchive(std::string_view Location, std::string_view Upper, std::string_view Marker,
@@ -146,15 +154,27 @@ TContainerLocation ParseContainerLocation(std::string_view Location,
         Result.InsidePath = Slash == std::string::npos ? std::string() : Text.substr(Slash);
         return Result;
     }
-    for (auto [Marker, Kind] : {std::pair{std::string_view(".ZIP"), TContainerKind::ZIP},
-                                std::pair{std::string_view(".RAR"), TContainerKind::RAR}}) {
+    // The marker that ends last wins.
+    for (auto [Marker, Kind] : ArchiveMarkers) {
         TContainerLocation Candidate;
-        if (SplitArchive(Location, Upper, Marker, Candidate) && IsFile(Candidate.ArchivePath)) {
+        if (SplitArchive(Location, Upper, Marker, Candidate) &&
+            (Result.Kind == TContainerKind::None || Candidate.ArchivePath.size() > Result.ArchivePath.size()) &&
+            IsFile(Candidate.ArchivePath)) {
             Candidate.Kind = Kind;
-            return Candidate;
+            Result = Candidate;
         }
     }
     return Result;
+}
+
+bool HasArchiveMarker(std::string_view Name)
+{
+    const std::string Upper = UpperCaseText(Name);
+    for (const auto& Marker : ArchiveMarkers)
+        if (Upper.size() > Marker.first.size() &&
+            Upper.compare(Upper.size() - Marker.first.size(), Marker.first.size(), Marker.first) == 0)
+            return true;
+    return false;
 }
 
 QString SelectionLabelText(int64_t Count, uint64_t Size, const QString& Separator)

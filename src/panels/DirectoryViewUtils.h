@@ -38,17 +38,22 @@ bool MatchesWildcard(std::string_view Text, std::string_view Pattern);
 std::string UpperCaseText(std::string_view Text);
 
 // Locations that a container shows rather than a folder.
-enum class TContainerKind { None, FTP, ZIP, RAR };
+// Archive: a read-only archive that libarchive reads (tar and its compressions, 7z,
+// ISO, cpio, Debian packages).
+enum class TContainerKind { None, FTP, ZIP, RAR, Archive };
 struct TContainerLocation {
     TContainerKind Kind = TContainerKind::None;
     std::string ArchivePath;  // the container's own location (archive file or "ftp://host")
     std::string InsidePath;   // path inside the container, separators kept as given
 };
-// Recognises "ftp://" locations and paths through a ".zip" or ".rar" file (the last
-// marker only, followed by the end or a delimiter); IsFile says whether the archive part
-// is an existing file.
+// Recognises "ftp://" locations and paths through an archive file: ".zip", ".rar",
+// ".tar", ".tar.gz", ".tgz", ".tar.bz2", ".tbz2", ".tar.xz", ".txz", ".tar.zst", ".7z",
+// ".iso", ".cpio", ".deb" (the last marker in the text wins, followed by the end or a
+// delimiter; archives do not nest); IsFile says whether the archive part is an existing file.
 TContainerLocation ParseContainerLocation(std::string_view Location,
                                           const std::function<bool(const std::string&)>& IsFile);
+// Whether a file name ends with one of the archive markers above.
+bool HasArchiveMarker(std::string_view Name);
 
 // The marked-row summary of the panel's selection label.
 QString SelectionLabelText(int64_t Count, uint64_t Size, const QString& Separator);

@@ -96,6 +96,20 @@ void TConfinedFolder::MakeFolders(std::string_view RelativePath, std::uint32_t M
     CloseQuietly(OpenFolder(RelativePath, true, Mode));
 }
 
+void TConfinedFolder::MakeLink(std::string_view RelativePath, const std::string& Target)
+{
+    const std::vector<std::string_view> Parts = ConfinedPathParts(RelativePath);
+    const size_t Slash = RelativePath.rfind('/');
+    const int Parent = OpenFolder(Slash == std::string_view::npos ? std::string_view() : RelativePath.substr(0, Slash),
+                                  true, 0777);
+    const std::string Name(Parts.back());
+    const int Result = ::symlinkat(Target.c_str(), Parent, Name.c_str());
+    const int Error = errno;
+    ::close(Parent);
+    if (Result != 0)
+        RaiseSystemError(Error);
+}
+
 bool TConfinedFolder::Exists(std::string_view RelativePath) const
 {
     const size_t Slash = RelativePath.rfind('/');

@@ -25,6 +25,9 @@ public:
     // Makes the folder RelativePath ("a/b") with its missing parents; a part that exists
     // as anything but a real folder raises. Empty makes nothing.
     void MakeFolders(std::string_view RelativePath, std::uint32_t Mode = 0777);
+    // Makes a symbolic link at RelativePath with the text Target (the caller checked that
+    // it stays inside); an existing entry of that name is left and raises.
+    void MakeLink(std::string_view RelativePath, const std::string& Target);
     // Whether RelativePath names something (not followed when a link).
     bool Exists(std::string_view RelativePath) const;
 

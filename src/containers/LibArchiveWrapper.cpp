@@ -1,0 +1,230 @@
+#include "containers/LibArchiveWrapper.h"
+
+#include "containers/EntryNames.h"
+#include "containers/LibArchiveReader.h"
+#include "panels/DirectoryViewUtils.h"
+#include "panels/FileListModel.h"
+#include "platform/ConfinedFolder.h"
+
+#include <memory>
+
+namespace tavrolin {
+
+namespace {
+
+std::string KeyOf(const TLibArchiveEntry& Entry)
+{
+    std::string Key = CleanEntryPath(Entry.Path);
+    if (!Key.empty() && Entry.Type == TArchiveEntryType::Directory)
+        Key += '/';
+    return Key;
+}
+
+}  // namespace
+
+bool LinkStaysInside(const std::string& RelativeLink, const std::string& Target)
+{
+    if (Target.empty() || Target[0] == '/' || Target.find('\\') != std::string::npos)
+        return false;
+    // Depth of the folder that holds the link, below the destination.
+    long Depth = 0;
+    for (const char Character : RelativeLink)
+        if (Character == '/')
+            ++Depth;
+    size_t Start = 0;
+    while (Start <= Target.size()) {
+        size_t End = Target.find('/', Start);
+        if (End == std::string::npos)
+            End = Target.size();
+        const std::string Part = Target.substr(Start, End - Start);
+        if (Part == "..") {
+            if (--Depth < 0)
+                return false;
+        } else if (!Part.empty() && Part != ".") {
+            ++Depth;
+        }
+        Start = End + 1;
+    }
+    return true;
+}
+
+TLibArchiveWrapper::TLibArchiveWrapper(const std::string& ArchivePath, const TProgressCallback& Progress)
+    : TArchiveWrapper(ArchivePath)
+{
+    Capabilities = caExtract;
+    TLibArchiveReader Reader(ArchivePath, TArchiveFormats::Any);
+    TLibArchiveEntry Entry;
+    std::size_t Count = 0;
+    while (Reader.Next(Entry)) {
+        if (Progress && (++Count & 1023) == 0)
+            Progress();
+        std::string Key = KeyOf(Entry);
+        if (Key.empty())
+            continue;
+        TFindRecord Record;
+        Record.Name = LastPathPart(Key);
+        const bool Folder = Entry.Type == TArchiveEntryType::Directory;
+        Record.Attributes = Folder ? std::uint32_t(faDirectory) : 0u;
+        if (Record.Name[0] == '.')
+            Record.Attributes |= faHidden;
+        if (Entry.Type == TArchiveEntryType::SymbolicLink || Entry.Type == TArchiveEntryType::HardLink)
+            Record.Attributes |= faReparsePoint;
+        Record.Size = Folder ? 0 : std::int64_t(Entry.Size);
+        if (Entry.ModifiedSeconds != 0)
+            Record.Modified = ModifiedFromUnix(Entry.ModifiedSeconds, 0);
+        Entries.insert_or_assign(std::move(Key), std::move(Record));
+    }
+    AddMissingFolders();
+}
+
+void TLibArchiveWrapper::ListDirectory(const std::string& PathInside, TFileListModel& List)
+{
+    ListDirectoryFromEntries(PathInside, List);
+}
+
+void TLibArchiveWrapper::BeginOperation(const TProgressCallback& Progress)
+{
+    TArchiveWrapper::BeginOperation(Progress);
+    EndOperation();
+}
+
+void TLibArchiveWrapper::EndOperation()
+{
+    Targets.clear();
+    PendingCount = 0;
+}
+
+void TLibArchiveWrapper::Queue(const std::string& Key, TTarget Target)
+{
+    std::vector<TTarget>& List = Targets[Key];
+    if (List.empty())
+        ++PendingCount;
+    List.push_back(std::move(Target));
+}
+
+bool TLibArchiveWrapper::ExtractEntry(const std::string& PathInside, const std::string& LocalDestination,
+                                      const TConfirmEntryEvent& Confirm, int Kind)
+{
+    auto Found = Kind == ckDirectory ? Entries.end() : Entries.find(PathInside);
+    if (Found == Entries.end())
+        Found = Entries.find(WithTrailingSlash(PathInside));
+    if (Found == Entries.end())
+        return false;
+    const std::string Destination = RemoveTrailingDelimiter(LocalDestination);
+    if (Found->first.back() != '/') {
+        std::string Target = Destination;
+        if (Confirm && !Confirm(Target, true, Found->second.Size))
+            return false;
+        Queue(Found->first, {ExtractFileDir(Target), ExtractFileName(Target)});
+        return true;
+    }
+    const std::string Root = ExtractFileDir(Destination);
+    const std::string Top = ExtractFileName(Destination);
+    const std::string& Prefix = Found->first;
+    Queue(Prefix, {Root, Top});
+    for (auto Next = std::next(Found); Next != Entries.end() && Next->first.compare(0, Prefix.size(), Prefix) == 0;
+         ++Next) {
+        std::string Relative = RemoveTrailingDelimiter(Next->first.substr(Prefix.size()));
+        if (Next->first.back() != '/' && Confirm) {
+            std::string Target = Destination + "/" + Relative;
+            if (!Confirm(Target, true, Next->second.Size))
+                continue;
+            const size_t Slash = Relative.rfind('/');
+            Relative = (Slash == std::string::npos ? std::string() : Relative.substr(0, Slash + 1)) +
+                       ExtractFileName(Target);
+        }
+        Queue(Next->first, {Root, Top + "/" + Relative});
+    }
+    return true;
+}
+
+int TLibArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
+{
+    ErrorText.clear();
+    if (PendingCount == 0)
+        return 0;
+    int Failures = 0;
+    std::unique_ptr<TConfinedFolder> Folder;
+    const auto FolderFor = [&Folder](const std::string& Root) -> TConfinedFolder& {
+        if (!Folder || Folder->Root() != Root)
+            Folder = std::make_unique<TConfinedFolder>(Root);
+        return *Folder;
+    };
+    // Folders first: made ones have no entry in the archive.
+    for (auto It = Targets.begin(); It != Targets.end();) {
+        if (It->first.back() != '/') {
+            ++It;
+            continue;
+        }
+        for (const TTarget& Target : It->second) {
+            try {
+                FolderFor(Target.Root).MakeFolders(Target.Relative);
+            } catch (const Exception& Error) {
+                ++Failures;
+                ErrorText = Error.Message();
+            }
+        }
+        --PendingCount;
+        It = Targets.erase(It);
+    }
+    if (PendingCount == 0)
+        return Failures;
+    try {
+        TLibArchiveReader Reader(ArchivePath, TArchiveFormats::Any);
+        std::vector<char> Buffer(1 << 20);
+        TLibArchiveEntry Entry;
+        while (PendingCount > 0 && Reader.Next(Entry)) {
+            const auto Queued = Targets.find(KeyOf(Entry));
+            if (Queued == Targets.end())
+                continue;
+            const std::vector<TTarget> Wanted = std::move(Queued->second);
+            Targets.erase(Queued);
+            --PendingCount;
+            try {
+                if (Entry.Type == TArchiveEntryType::SymbolicLink) {
+                    for (const TTarget& Target : Wanted) {
+                        if (!LinkStaysInside(Target.Relative, Entry.LinkTarget))
+                            throw Exception("\"" + Entry.Path + "\" links outside the destination and was not created");
+                        FolderFor(Target.Root).MakeLink(Target.Relative, Entry.LinkTarget);
+                    }
+                } else if (Entry.Type != TArchiveEntryType::File) {
+                    throw Exception("\"" + Entry.Path + "\" is a hard link or a device and was not created");
+                } else {
+                    if (Entry.Encrypted)
+                        throw Exception("\"" + Entry.Path + "\" is encrypted");
+                    std::vector<std::unique_ptr<TConfinedFile>> Files;
+                    for (const TTarget& Target : Wanted)
+                        Files.push_back(std::make_unique<TConfinedFile>(FolderFor(Target.Root), Target.Relative,
+                                                                        (Entry.Mode & 0777) | 0600));
+                    std::uint64_t Written = 0;
+                    for (std::size_t Got; (Got = Reader.Read(Buffer.data(), Buffer.size())) > 0;) {
+                        Written += Got;
+                        for (auto& File : Files)
+                            File->Write(Buffer.data(), Got);
+                    }
+                    if (Entry.SizeKnown && Written != Entry.Size)
+                        throw Exception("\"" + Entry.Path + "\" is shorter than its header says");
+                    for (auto& File : Files)
+                        File->Commit(Entry.ModifiedSeconds);
+                }
+            } catch (const EAbort&) {
+                throw;
+            } catch (const Exception& Error) {
+                Failures += int(Wanted.size());
+                ErrorText = Error.Message();
+            }
+            if (Progress)
+                Progress();
+        }
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& Error) {
+        ErrorText = Error.Message();
+    }
+    const int Unreached = PendingCount;
+    Targets.clear();
+    PendingCount = 0;
+    return Failures + Unreached;
+}
+
+}  // namespace tavrolin

@@ -1,0 +1,45 @@
+#pragma once
+// TLibArchiveWrapper: a read-only archive that libarchive reads (tar and its gzip,
+// bzip2, xz and zstd forms, 7z, ISO 9660, cpio, the ar members of a Debian package)
+// browsed as a folder tree. The headers are read once per opening and kept sorted;
+// a compressed archive is decompressed once for the listing and once per extraction
+// batch. A link member is made only when its target stays inside the destination;
+// devices, FIFOs, hard links and set-uid bits are never made.
+
+#include "containers/ArchiveWrapper.h"
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tavrolin {
+
+class TLibArchiveWrapper : public TArchiveWrapper {
+public:
+    // Raises with libarchive's text when the file is no readable archive or is damaged.
+    TLibArchiveWrapper(const std::string& ArchivePath, const TProgressCallback& Progress);
+
+    void ListDirectory(const std::string& PathInside, TFileListModel& List) override;
+    void BeginOperation(const TProgressCallback& Progress) override;
+    int ExecuteOperation(const TProgressCallback& Progress) override;
+    void EndOperation() override;
+    bool ExtractEntry(const std::string& PathInside, const std::string& LocalDestination,
+                      const TConfirmEntryEvent& Confirm, int Kind) override;
+
+private:
+    struct TTarget {
+        std::string Root;
+        std::string Relative;
+    };
+    void Queue(const std::string& Key, TTarget Target);
+
+    std::map<std::string, std::vector<TTarget>> Targets;
+    int PendingCount = 0;
+};
+
+// Whether a link at RelativeLink (below the destination) pointing to Target stays inside
+// the destination: relative, and never climbing above it.
+bool LinkStaysInside(const std::string& RelativeLink, const std::string& Target);
+
+}  // namespace tavrolin
