@@ -34,6 +34,13 @@ TAlignedBuffer::~TAlignedBuffer()
 
 TSequentialFile::TSequentialFile(const std::string& Path)
 {
+    // Pipes and devices are never opened: opening one has effects of its own (a pipe's
+    // waiting writer is released). The check after opening covers a swap in between.
+    struct stat Before;
+    if (stat(Path.c_str(), &Before) != 0)
+        RaiseSystemError(errno);
+    if (!S_ISREG(Before.st_mode))
+        RaiseSystemError(S_ISDIR(Before.st_mode) ? EISDIR : EINVAL);
     // O_NONBLOCK: opening a FIFO must not wait for a writer; no effect on regular files.
     Handle = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (Handle < 0)

@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "search/SearchCriteria.h"
 
+#include <QByteArray>
 #include <QString>
 
 #define XXH_STATIC_LINKING_ONLY  // the state on the stack
@@ -24,7 +25,18 @@ constexpr size_t FirstBlockBytes = 4096;
 
 std::string FoldedName(const std::string& Name)
 {
-    return QString::fromUtf8(Name.data(), qsizetype(Name.size())).toCaseFolded().toStdString();
+    const QString Wide = QString::fromUtf8(Name.data(), qsizetype(Name.size()));
+    // A name that is not UTF-8 would decode to replacement characters and then equal
+    // other such names: fold only its ASCII letters and keep its bytes (it stays
+    // invalid UTF-8, so it never equals a folded valid name).
+    if (Wide.toUtf8() != QByteArrayView(Name.data(), qsizetype(Name.size()))) {
+        std::string Folded(Name);
+        for (char& Character : Folded)
+            if (Character >= 'A' && Character <= 'Z')
+                Character = char(Character - 'A' + 'a');
+        return Folded;
+    }
+    return Wide.toCaseFolded().toStdString();
 }
 
 // Runs Task(0..Count-1) on the parallel jobs, each worker taking the next undone index,

@@ -86,6 +86,17 @@ TEST(DuplicateFinder, ContentGroupsBeyondTheFirstBlockAndUnreadableFiles)
     }
 }
 
+TEST(DuplicateFinder, NamesThatAreNotUtf8CompareByTheirBytes)
+{
+    // Two different invalid sequences must not become the same name, while case still
+    // folds around them.
+    TTempDir Dir;
+    Dir.WriteFile("a/x\xff.txt", "1");
+    Dir.WriteFile("b/x\xfe.txt", "2");
+    Dir.WriteFile("c/X\xff.TXT", "3");
+    EXPECT_EQ(Duplicates(Dir, ccName), (TGroups{{"a/x\xff.txt", "c/X\xff.TXT"}}));
+}
+
 std::string RunCommand(const std::string& Command)
 {
     std::string Output;

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace tavrolin;
 using namespace tavrolin::test;
@@ -84,6 +88,35 @@ TEST(TextSearch, SearchRunsTheTextTestAfterSizeAndMask)
     Criteria.CaseSensitive = false;
     Criteria.Subdirectories = false;
     EXPECT_TRUE(RunSearch(Criteria).empty());
+}
+
+TEST(TextSearch, PipesAreNeverOpened)
+{
+    // Opening a pipe's read end would release a writer waiting for a reader (and then
+    // break its pipe); the search must pass such files by without opening them.
+    TTempDir Dir;
+    Dir.WriteFile("a.txt", "no word here");
+    const std::string Pipe = (Dir / "pipe.txt").string();
+    ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+    std::atomic<bool> WriterOpened{false};
+    std::thread Writer([&] {
+        const int Handle = open(Pipe.c_str(), O_WRONLY);
+        WriterOpened = true;
+        if (Handle >= 0)
+            close(Handle);
+    });
+    TSearchCriteria Criteria;
+    Criteria.Directories = {Dir.Path().string()};
+    Criteria.Text = "word";
+    EXPECT_EQ(RelativePaths(RunSearch(Criteria), Dir.Path().string()), std::vector<std::string>{"a.txt"});
+    EXPECT_FALSE(TTextFinder("word", true).FileContains(Pipe));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(WriterOpened.load());
+    // Release the writer.
+    const int Reader = open(Pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    Writer.join();
+    if (Reader >= 0)
+        close(Reader);
 }
 
 }  // namespace
