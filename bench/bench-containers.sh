@@ -4,6 +4,7 @@
 #   extract 2,000 files (400 MB) from a ZIP       tavrolin extract               vs  unzip -qo
 #   extract 1 GB of stored RAR with CRC checks    tavrolin extract               vs  bsdtar -xf
 #   download one 500 MB file from loopback FTP    tavrolin extract ftp://...     vs  curl
+#   list and extract a .tar.gz of 50,000 members  tavrolin list / extract        vs  tar -tzf / tar -xzf
 # Usage: bench/bench-containers.sh BUILD_DIR [SCALE]   (SCALE divides the sizes, default 1)
 set -eu
 build=${1:-build}
@@ -95,3 +96,28 @@ curl_ms=$(median curl -s -o "$work/out/big.bin" "ftp://bench:benchpass@127.0.0.1
 ours_ms=$(median "$bench" extract "ftp://bench:benchpass@127.0.0.1:${port}P/big.bin" "$work/out" --overwrite=yes)
 echo "ftp download $((500 / scale)) MB: tavrolin ${ours_ms} ms, curl ${curl_ms} ms, speed ratio $(ratio "$curl_ms" "$ours_ms") (target >= 0.8)"
 exec 3>&-
+kill "$server" 2>/dev/null || true
+server=""
+rm -rf "$work/ftp" "$work/out"
+
+# 5. A .tar.gz of 50,000 members: listing and extraction.
+tarmembers=$((50000 / scale))
+/usr/bin/python3 - "$work/tsrc" "$tarmembers" <<'PY'
+import os, sys
+root, count = sys.argv[1], int(sys.argv[2])
+for i in range(count):
+    folder = os.path.join(root, "d%03d" % (i % 250))
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "f%05d.txt" % i), "w") as f:
+        f.write("member %d\n" % i * 20)
+PY
+(cd "$work/tsrc" && tar -czf "$work/t.tar.gz" .)
+rm -rf "$work/tsrc"
+PREPARE=":"
+tar_ms=$(median tar -tzf "$work/t.tar.gz")
+ours_ms=$(median "$bench" list "$work/t.tar.gz/d007")
+echo "tar.gz list $tarmembers members: tavrolin ${ours_ms} ms, tar -tzf ${tar_ms} ms, ratio $(ratio "$ours_ms" "$tar_ms") (target <= 1.2)"
+PREPARE="rm -rf '$work/out'; mkdir -p '$work/out'"
+tar_ms=$(median tar -xzf "$work/t.tar.gz" -C "$work/out")
+ours_ms=$(median "$bench" extract "$work/t.tar.gz" "$work/out" --overwrite=yes)
+echo "tar.gz extract $tarmembers members: tavrolin ${ours_ms} ms, tar -xzf ${tar_ms} ms, ratio $(ratio "$ours_ms" "$tar_ms") (target <= 1.2)"

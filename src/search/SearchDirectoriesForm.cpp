@@ -323,14 +323,15 @@ TSearchCriteria TSearchDirectoriesForm::ReadCriteria() const
             return false;
         if (!Edit.ValidText())
             throw Exception("Invalid file size limit");
-        Value = std::floor(Edit.Value());
+        Value = Edit.Value();
         return true;
     };
+    // Sizes are whole numbers: size > x when size > floor(x), size < x when size < ceil(x).
     long double Value = 0;
     if (Limit(*MinSizeEdit, Value))
-        Criteria.MinSize = int64_t(Value);
+        Criteria.MinSize = int64_t(std::floor(Value));
     if (Limit(*MaxSizeEdit, Value))
-        Criteria.MaxSize = uint64_t(Value);
+        Criteria.MaxSize = uint64_t(std::ceil(Value));
     const std::string Typed = TextEdit->text().toStdString();
     if (HexDataItem->isChecked() && !Typed.empty())
         Criteria.Text = MakeSearchText(Typed, TTextEncoding::teHex);

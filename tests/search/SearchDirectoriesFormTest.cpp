@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,7 @@
 
 using namespace tavrolin;
 using namespace tavrolin::test;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -75,6 +79,31 @@ TEST(SearchDirectoriesForm, DuplicateGroupsGetIdsAndShadesAndPlainSearchDropsThe
     EXPECT_FALSE(Model.data(Model.index(0, 0), Qt::BackgroundRole).isValid());
     Form.ClearResults();
     EXPECT_EQ(Model.Count(), 0);
+}
+
+TEST(SearchDirectoriesForm, SizeLimitsStayExclusiveForFractionalExpressions)
+{
+    TTempDir Dir;
+    Dir.WriteFile("a", std::string(1126, 'a'));
+    Dir.WriteFile("b", std::string(1127, 'b'));
+    TSearchDirectoriesForm Form(nullptr);
+    Form.AddDirectory(QString::fromStdString(Dir.Path().string()));
+    const TFileListModel& Model = Form.ResultFrame->FileListView->Model();
+    auto Found = [&](const char* Min, const char* Max) {
+        Form.MinSizeEdit->setText(QString::fromLatin1(Min));
+        Form.MaxSizeEdit->setText(QString::fromLatin1(Max));
+        Form.StartButtonClick();
+        std::vector<std::string> Names;
+        for (int Row = 0; Row < Model.Count(); ++Row)
+            Names.push_back(fs::path(Model.Entry(Row)->Name).filename().string());
+        std::sort(Names.begin(), Names.end());
+        return Names;
+    };
+    // 1.1*kb is 1126.4: 1126 lies below it, 1127 above it.
+    EXPECT_EQ(Found("", "1.1*kb"), std::vector<std::string>{"a"});
+    EXPECT_EQ(Found("1.1*kb", ""), std::vector<std::string>{"b"});
+    EXPECT_EQ(Found("1126", "1127"), std::vector<std::string>{});
+    EXPECT_EQ(Found("1125", "1128"), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(SearchDirectoriesForm, ShadesAndDifferenceTexts)
