@@ -1,4 +1,5 @@
 #include "ui/LanguageSelector.h"
+#include "ui/ProgramTexts.h"
 
 #include "platform/Exceptions.h"
 #include "platform/Folders.h"
@@ -63,7 +64,7 @@ QStringList AvailableLanguages(const QString& Folder)
 
 TLanguageSelectorForm::TLanguageSelectorForm(QWidget* Owner) : TStyleForm(Owner, bcBuiltInCode)
 {
-    setWindowTitle(TranslatedResourceString("SSelectLanguage", "Select program language"));
+    setWindowTitle(ProgramText("SSelectLanguage"));
     ListBox = new QListWidget;
     Languages = AvailableLanguages(QString::fromStdString(LanguageFolder()));
     const QString Stored = ProgramSetup() ? ProgramSetup()->ReadStringDef(QStringLiteral("Language"), QString()) : QString();
@@ -82,7 +83,7 @@ TLanguageSelectorForm::TLanguageSelectorForm(QWidget* Owner) : TStyleForm(Owner,
     auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(Buttons, &QDialogButtonBox::accepted, this, [this] {
         if (!ListBox->currentItem()) {
-            MessageDialog(TranslatedResourceString("SNoLanguage", "No language selected"), mtError, mbOKOnly);
+            MessageDialog(ProgramText("SNoLanguage"), mtError, mbOKOnly);
             return;
         }
         accept();
@@ -108,7 +109,7 @@ void TLanguageSelectorForm::ApplyChoice()
     LoadLanguage();
     LanguageLoadedThisRun = LanguageLoadedThisRun || Translations() != nullptr;
     if (LanguageLoadedThisRun || Chosen == English)
-        MessageDialog(TranslatedResourceString("SRestart", "Program must be restarted for changes to take effect."),
+        MessageDialog(ProgramText("SRestart"),
                       mtInformation, mbOKOnly);
 }
 
