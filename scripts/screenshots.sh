@@ -212,6 +212,16 @@ shot_main() {
     stop_program
 }
 
+# The program in German: the language setting names the German language file.
+shot_german() {
+    HIVE_EXTRA='"Language"="0407_German"' start_program
+    key alt+f
+    settle
+    capture german
+    key Escape
+    stop_program
+}
+
 # The menu key on a photo: the panel's context menu with Open with and the clipboard.
 shot_context_menu() {
     start_program

@@ -14,6 +14,7 @@
 #include "platform/Folders.h"
 #include "ui/EventUtils.h"
 #include "ui/InputQuery.h"
+#include "ui/LanguageSelector.h"
 #include "ui/MessageDialog.h"
 #include "ui/Settings.h"
 #include "ui/ValueEdits.h"
@@ -560,7 +561,11 @@ void TMainForm::HandleArguments()
         // "*": the set-up right after installation, once the main window is on screen.
         if (!Text.isEmpty())
             QMetaObject::invokeMethod(
-                this, [] { RunGuarded([] { ShowProgramFormatAssociations(true); }); }, Qt::QueuedConnection);
+                this, [] {
+                    RunGuarded([] { ShowLanguageSelector(true); });
+                    RunGuarded([] { ShowProgramFormatAssociations(true); });
+                },
+                Qt::QueuedConnection);
         return;
     }
     if (Text == QStringLiteral("**")) {

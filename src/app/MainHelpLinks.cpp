@@ -1,9 +1,10 @@
 // "Support Tavrolin" and "Check for updates": their pages open in the desktop's browser;
-// the addresses are settings ("SupportAddress", "UpdateAddress").
+// the addresses are settings ("SupportAddress", "UpdateAddress"). "Program language...".
 #include "app/Main.h"
 #include "app/MainActions.h"
 
 #include "platform/Exceptions.h"
+#include "ui/LanguageSelector.h"
 #include "ui/Settings.h"
 
 #include <QDesktopServices>
@@ -29,6 +30,7 @@ void OpenPage(const char* Setting, const char* Default)
 void InstallHelpLinks(TMainForm&, TMainActions& Actions)
 {
     Actions.Bind("SupportItem", [] { OpenPage("SupportAddress", "https://tavrolin.org/support"); });
+    Actions.Bind("ProgramLanguageItem", [] { ShowLanguageSelector(false); });
     Actions.Bind("CheckForUpdatesItem", [] { OpenPage("UpdateAddress", "https://tavrolin.org/download"); });
 }
 

@@ -70,6 +70,8 @@ void AddItems(QMenu& Menu, const std::vector<TMenuItemSpec>& Items, const TMainA
     for (const TMenuItemSpec& Spec : Items) {
         if (!Spec.Action) {
             QMenu* Sub = Menu.addMenu(QString::fromUtf8(Spec.Caption));
+            // Named, so that language files can translate its title ("FileMenu", "OrderbyMenu").
+            Sub->setObjectName(QString::fromUtf8(Spec.Caption).remove(u' ') + QStringLiteral("Menu"));
             if (Spec.Hint)
                 Sub->menuAction()->setStatusTip(QString::fromUtf8(Spec.Hint));
             AddItems(*Sub, Spec.Items, Actions);
@@ -152,6 +154,7 @@ void BuildMainMenu(QMenuBar& Bar, const TMainActions& Actions)
     Captions = WithAccessKeys(Captions);
     for (std::size_t Index = 0; Index < MainMenuSpec().size(); ++Index) {
         QMenu* Menu = Bar.addMenu(Captions[qsizetype(Index)]);
+        Menu->setObjectName(QString::fromUtf8(MainMenuSpec()[Index].Caption).remove(u' ') + QStringLiteral("Menu"));
         AddItems(*Menu, MainMenuSpec()[Index].Items, Actions);
     }
 }

@@ -53,7 +53,7 @@ void ShowSearchWindow(TMainForm& Form)
         std::string Folder = Active->Directory();
         while (Folder.size() > 1 && Folder.back() == '/')
             Folder.pop_back();
-        Window->AddDirectory(QString::fromStdString(Folder));
+        Window->AddDirectory(Folder);
     }
     if (Active) {
         TFileListView& Results = *Window->ResultFrame->FileListView;

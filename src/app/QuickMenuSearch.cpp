@@ -1,4 +1,5 @@
 #include "app/QuickMenuSearch.h"
+#include "ui/ProgramTexts.h"
 
 #include "app/Main.h"
 #include "app/MainActions.h"
@@ -94,14 +95,14 @@ std::vector<int> MatchMenuEntries(const std::vector<TMenuSearchEntry>& Entries, 
 TQuickMenuSearchForm::TQuickMenuSearchForm(QWidget* Owner, const QMenuBar& Menu)
     : TStyleForm(Owner, bcBuiltInCode), Entries(CollectMenuEntries(Menu))
 {
-    setWindowTitle(QStringLiteral("Menu search"));
+    setWindowTitle(ProgramText("SMenuSearch"));
     setWindowFlag(Qt::Tool);
     setAttribute(Qt::WA_DeleteOnClose);
     SearchEdit = new QLineEdit;
     SearchEdit->setContextMenuPolicy(Qt::NoContextMenu);
     ListView = new QTreeWidget;
     ListView->setRootIsDecorated(false);
-    ListView->setHeaderLabels({QStringLiteral("Title"), QStringLiteral("Menu")});
+    ListView->setHeaderLabels({ProgramText("STitle"), ProgramText("SMenu")});
     ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);

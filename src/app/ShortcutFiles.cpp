@@ -114,14 +114,23 @@ std::string BuildFTPLocation(const TFTPShortcutFields& Fields)
     return Location;
 }
 
+namespace {
+
+// The user part ends at the last "@" before the path.
+std::size_t UserPartEnd(const std::string& Rest)
+{
+    const std::size_t PathStart = Rest.find('/', Rest.find('@') == std::string::npos ? 0 : Rest.rfind('@'));
+    return Rest.substr(0, PathStart).rfind('@');
+}
+
+}  // namespace
+
 TFTPShortcutFields ParseFTPLocation(const std::string& Location)
 {
     TFTPShortcutFields Fields;
     Fields.Passive = false;
     std::string Rest = Location.substr(std::min<std::size_t>(6, Location.size()));
-    // The user part ends at the last "@" before the path.
-    const std::size_t PathStart = Rest.find('/', Rest.find('@') == std::string::npos ? 0 : Rest.rfind('@'));
-    const std::size_t At = Rest.substr(0, PathStart).rfind('@');
+    const std::size_t At = UserPartEnd(Rest);
     if (At != std::string::npos && At > 0) {
         const std::string UserPart = Rest.substr(0, At);
         const std::size_t Colon = UserPart.find(':');
@@ -165,6 +174,18 @@ TFTPShortcutFields ParseFTPLocation(const std::string& Location)
         }
     }
     return Fields;
+}
+
+std::string FTPLocationWithoutPassword(const std::string& Location)
+{
+    const std::size_t Start = std::min<std::size_t>(6, Location.size());
+    const std::size_t At = UserPartEnd(Location.substr(Start));
+    if (At == std::string::npos || At == 0)
+        return Location;
+    const std::size_t Colon = Location.find(':', Start);
+    if (Colon >= Start + At)
+        return Location;
+    return Location.substr(0, Colon) + Location.substr(Start + At);
 }
 
 std::string OpenableFTPLocation(const std::string& Location)

@@ -44,6 +44,8 @@ std::string BuildFTPLocation(const TFTPShortcutFields& Fields);
 TFTPShortcutFields ParseFTPLocation(const std::string& Location);
 // The location with the password in the clear, for opening the connection only.
 std::string OpenableFTPLocation(const std::string& Location);
+// The location as shown to the user: a stored password, sealed or not, left out.
+std::string FTPLocationWithoutPassword(const std::string& Location);
 
 // A program target: a program path and the parameter text. A program in double quotes
 // is taken as it is; without quotes the program is the whole target when that names a

@@ -207,8 +207,8 @@ int BuildShortcutMenu(const std::string& Folder, QMenu& Menu, QAction* Before, b
             Action->setIcon(QIcon::fromTheme(QStringLiteral("folder")));
         else if (Kind == TShortcutKind::skFTP)
             Action->setIcon(QIcon::fromTheme(QStringLiteral("network-server")));
-        // The hint shows the target; a stored password is sealed, so it never shows.
-        Action->setStatusTip(FromUtf8(*Target));
+        // The hint shows the target without its stored password.
+        Action->setStatusTip(FromUtf8(Kind == TShortcutKind::skFTP ? FTPLocationWithoutPassword(*Target) : *Target));
         QObject::connect(Action, &QAction::triggered, &Menu, [Click, Value = *Target] { Click(Value); });
         Menu.insertAction(Before, Action);
         ++Inserted;

@@ -12,6 +12,7 @@
 #include "ui/MessageDialog.h"
 #include "ui/Settings.h"
 #include "ui/StyleForm.h"
+#include "ui/Translation.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -37,9 +38,11 @@ int main(int argc, char** argv)
     int ExitCode = 0;
     try {
         SetProgramSetup(CreateProgramSetup(QString::fromStdString(ProgramFolder())));
+        LoadLanguage();
         QStringList Arguments = QApplication::arguments();
         Arguments.removeFirst();
         auto Form = std::make_unique<TMainForm>(Arguments);
+        TranslateForm(Form.get());
         if (HandOverToRunningInstance(*Form, Form->ArgumentText()) == THandOverResult::hoHandedOver) {
             FreeProgramSetup();
             return 0;

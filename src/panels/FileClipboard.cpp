@@ -1,4 +1,5 @@
 #include "panels/FileClipboard.h"
+#include "ui/ProgramTexts.h"
 
 #include "imaging/ExifReader.h"
 #include "panels/DirectoryViewUtils.h"
@@ -123,7 +124,7 @@ std::string NextClipboardFileName(const std::string& Directory, const std::strin
 {
     const std::string Folder = WithTrailingSlash(Directory);
     for (int Number = 1;; ++Number) {
-        const std::string Path = Folder + "ClipboardFile" + std::to_string(Number) + "." + Extension;
+        const std::string Path = Folder + ProgramText("SClipboardFile").toStdString() + std::to_string(Number) + "." + Extension;
         if (!QFile::exists(PathText(Path)))
             return Path;
     }

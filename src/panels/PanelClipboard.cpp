@@ -1,4 +1,5 @@
 #include "panels/PanelClipboard.h"
+#include "ui/ProgramTexts.h"
 
 #include "panels/DirectoryView.h"
 #include "panels/FileClipboard.h"
@@ -166,13 +167,13 @@ void HandleExternalDrop(TDirectoryFrame& Panel, const std::vector<std::string>& 
     Panel.window()->activateWindow();
     Panel.window()->raise();
     const int Count = int(Paths.size());
-    const QString Message = QStringLiteral("%1 file%2 dropped on \"%3\".")
+    const QString Message = ProgramText("SDroppedFiles")
                                 .arg(Count)
                                 .arg(Count == 1 ? QString() : QStringLiteral("s"))
                                 .arg(FromUtf8(Panel.Directory()));
     const int Answer = CustomButtonDialog(Message, mtConfirmation,
-                                          {QStringLiteral("&Select"), QStringLiteral("&Copy here"),
-                                           QStringLiteral("&Move here"), QStringLiteral("Cancel")},
+                                          {ProgramText("SSelectButton"), ProgramText("SCopyHere"), ProgramText("SMoveHere"),
+                                           ProgramText("SCancel")},
                                           4);
     if (Answer == 2 || Answer == 3) {
         TransferPaths(Paths, Panel.Directory(), Answer == 3);

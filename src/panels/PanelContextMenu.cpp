@@ -1,4 +1,5 @@
 #include "panels/PanelContextMenu.h"
+#include "ui/ProgramTexts.h"
 
 #include "panels/DesktopApplications.h"
 #include "panels/DirectoryView.h"
@@ -66,18 +67,18 @@ void TPanelContextMenu::Fill(QMenu& Menu)
         };
     };
 
-    QAction* Open = Menu.addAction(QStringLiteral("Open"), Run([](TDirectoryFrame& P) { P.OpenFocused(false, true); }));
+    QAction* Open = Menu.addAction(ProgramText("SOpen"), Run([](TDirectoryFrame& P) { P.OpenFocused(false, true); }));
     Open->setEnabled(HasFocused);
     Menu.setDefaultAction(Open);
     if (LocalRow && Focused.Kind == ekFile) {
-        QMenu* With = Menu.addMenu(QStringLiteral("Open with"));
+        QMenu* With = Menu.addMenu(ProgramText("SOpenWith"));
         const std::string Path = Focused.FullPath;
         for (const TDesktopApplication& Application : ApplicationsForFile(Path))
             With->addAction(QIcon::fromTheme(Application.Icon), Application.Name,
                             [this, Application, Path] { Guarded([&] { StartDesktopApplication(Application, Path); }); });
         With->setEnabled(!With->isEmpty());
     }
-    QAction* Properties = Menu.addAction(QStringLiteral("Properties"), Run([](TDirectoryFrame& P) {
+    QAction* Properties = Menu.addAction(ProgramText("SProperties"), Run([](TDirectoryFrame& P) {
         TPanelItem Item;
         if (P.FocusedItem(Item))
             ShowProperties(&P, Item.Kind == ekParent ? P.Directory() : Item.FullPath);
@@ -85,7 +86,7 @@ void TPanelContextMenu::Fill(QMenu& Menu)
     Properties->setShortcut(QKeySequence(QStringLiteral("Alt+Return")));
     Properties->setEnabled(HasFocused && !Container && !Drives);
     if (!Panel.Directory().empty() && !Container) {
-        Menu.addAction(QStringLiteral("Show in file manager"), Run([](TDirectoryFrame& P) {
+        Menu.addAction(ProgramText("SShowInFileManager"), Run([](TDirectoryFrame& P) {
             TPanelItem Item;
             const std::string Path = P.FocusedItem(Item) && Item.Kind != ekParent ? Item.FullPath : P.Directory();
             if (!ShowInFileManager(Path) &&
@@ -102,10 +103,10 @@ void TPanelContextMenu::Fill(QMenu& Menu)
         Menu.addAction(QStringLiteral("Paste from clipboard"), Run([](TDirectoryFrame& P) { PasteFromClipboard(P); }))
             ->setEnabled(!Container);
     }
-    Menu.addAction(QStringLiteral("Copy path to clipboard"), Run([](TDirectoryFrame& P) { CopyPathToClipboard(P); }))
+    Menu.addAction(ProgramText("SCopyPath"), Run([](TDirectoryFrame& P) { CopyPathToClipboard(P); }))
         ->setEnabled(HasFocused);
     if (LocalRow && IsJpegName(Focused))
-        Menu.addAction(QStringLiteral("Copy name and geotag URL"), Run([](TDirectoryFrame& P) { CopyNameAndGeotag(P); }));
+        Menu.addAction(ProgramText("SCopyGeotag"), Run([](TDirectoryFrame& P) { CopyNameAndGeotag(P); }));
     if (LocalRow) {
         Menu.addSeparator();
         Menu.addAction(QStringLiteral("&Recycle"), Run([](TDirectoryFrame& P) { emit P.DeleteRequested(false); }));

@@ -277,8 +277,17 @@ void TSearchDirectoriesForm::CheckBoxClicked(QCheckBox* Box)
 
 void TSearchDirectoriesForm::AddDirectory(const QString& Folder)
 {
-    if (DirListBox->findItems(Folder, Qt::MatchExactly).isEmpty())
-        DirListBox->addItem(Folder);
+    AddDirectory(Folder.toStdString());
+}
+
+void TSearchDirectoriesForm::AddDirectory(const std::string& Folder)
+{
+    const QByteArray Bytes = QByteArray::fromStdString(Folder);
+    for (int I = 0; I < DirListBox->count(); ++I)
+        if (DirListBox->item(I)->data(Qt::UserRole).toByteArray() == Bytes)
+            return;
+    auto* Item = new QListWidgetItem(QString::fromStdString(Folder), DirListBox);
+    Item->setData(Qt::UserRole, Bytes);
 }
 
 void TSearchDirectoriesForm::AddDirButtonClick()
@@ -297,7 +306,10 @@ void TSearchDirectoriesForm::EditSelectedDirectory()
     if (InputQueryDialog(windowTitle(), QStringLiteral("Search directory"), Folder, {}, false, 180)) {
         while (Folder.size() > 1 && Folder.endsWith(u'/'))
             Folder.chop(1);
-        Item->setText(Folder);
+        if (Folder != Item->text()) {
+            Item->setText(Folder);
+            Item->setData(Qt::UserRole, Folder.toUtf8());
+        }
     }
 }
 
@@ -344,7 +356,7 @@ TSearchCriteria TSearchDirectoriesForm::ReadCriteria() const
     Criteria.Mask = MaskEdit->text().toStdString();
     Criteria.Subdirectories = SubdirectoriesCheckBox->isChecked();
     for (int I = 0; I < DirListBox->count(); ++I)
-        Criteria.Directories.push_back(DirListBox->item(I)->text().toStdString());
+        Criteria.Directories.push_back(DirListBox->item(I)->data(Qt::UserRole).toByteArray().toStdString());
     if (NameCheckBox->isChecked())
         Criteria.Compare |= ccName;
     if (SizeCheckBox->isChecked())

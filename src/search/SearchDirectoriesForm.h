@@ -75,6 +75,9 @@ public:
     std::function<void(const std::string& Path)> EditFile;
 
     void AddDirectory(const QString& Folder);
+    // The same with the folder's own bytes, kept for the search (a name that is not
+    // UTF-8 cannot pass through the text shown).
+    void AddDirectory(const std::string& Folder);
     void ClearResults();
     // Runs the search of the current settings (what "&Start" does); errors are shown.
     void StartButtonClick();

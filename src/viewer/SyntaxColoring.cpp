@@ -1,6 +1,7 @@
 #include "viewer/SyntaxColoring.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tavrolin {
 
@@ -132,12 +133,20 @@ std::vector<TLinkSpan> FindLinks(const QString& Line)
     std::vector<TLinkSpan> Links;
     const QString Lower = Line.toLower();
     const int Length = int(Lower.size());
+    // Where each prefix occurs next (-1: nowhere more); searched again only once passed,
+    // so a long line full of near-links is not scanned to its end at every step.
+    int NextAt[std::size(Prefixes)];
+    for (std::size_t Index = 0; Index < std::size(Prefixes); ++Index)
+        NextAt[Index] = int(Lower.indexOf(Prefixes[Index].Text));
     int P = 0;
     while (P < Length) {
         int Start = -1, PrefixLength = 0, MinimumDots = 1;
         QString Opened;
-        for (const TPrefix& Prefix : Prefixes) {
-            Start = int(Lower.indexOf(Prefix.Text, P));
+        for (std::size_t Index = 0; Index < std::size(Prefixes); ++Index) {
+            const TPrefix& Prefix = Prefixes[Index];
+            if (NextAt[Index] >= 0 && NextAt[Index] < P)
+                NextAt[Index] = int(Lower.indexOf(Prefix.Text, P));
+            Start = NextAt[Index];
             if (Start >= 0) {
                 PrefixLength = int(Prefix.Text.size());
                 MinimumDots = Prefix.MinimumDots;

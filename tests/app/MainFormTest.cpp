@@ -315,11 +315,12 @@ TEST_F(MainFormTest, OptionQueriesKeepWhatWasEntered)
 TEST_F(MainFormTest, ActionsWithoutTheirWorkStayDisabled)
 {
     auto Form = Open();
-    for (const char* Name : {"ProgramLanguageItem", "MapNetworkDriveAction"})
+    for (const char* Name : {"MapNetworkDriveAction"})
         EXPECT_FALSE(Form->Actions().Get(Name).isEnabled()) << Name;
     for (const char* Name : {"ExitAction", "KeyboardShortcutsAction", "ShowAttrItem", "ColorBlackItem",
                              "SpecifyEditorItem", "SyncModeAction", "CompareSearchAction", "FindFileAction",
-                             "FileFormatAssociationsItem", "CheckForUpdatesItem", "SupportItem"})
+                             "FileFormatAssociationsItem", "CheckForUpdatesItem", "SupportItem",
+                             "ProgramLanguageItem"})
         EXPECT_TRUE(Form->Actions().Get(Name).isEnabled()) << Name;
     // Items this system cannot offer at all are not shown.
     for (const char* Name : {"MapNetworkDriveAction", "DisconnectNetworkDriveAction"})

@@ -53,3 +53,20 @@ TEST(ShortcutsMenu, TreeOfAllKindsOrProgramsOnly)
     BuildShortcutMenu((Temp / "s").string(), Programs, nullptr, false, [](const std::string&) {});
     EXPECT_EQ(Shape(Programs), " Editor Tools> Viewer < script");
 }
+
+// A shortcut written elsewhere may hold its password unsealed; the hint must not show it.
+TEST(ShortcutsMenu, TheHintNeverShowsAStoredPassword)
+{
+    TTempDir Temp;
+    Temp.WriteFile("s/Clear.shortcut", "ftp://joe:hunter2@host:2121P/dir\r\n");
+    Temp.WriteFile("s/NoUser.shortcut", "ftp://host:21/pub\r\n");
+    std::vector<std::string> Clicked;
+    QMenu Menu;
+    ASSERT_EQ(BuildShortcutMenu((Temp / "s").string(), Menu, nullptr, true,
+                                [&](const std::string& Target) { Clicked.push_back(Target); }),
+              2);
+    EXPECT_EQ(Menu.actions()[0]->statusTip().toStdString(), "ftp://joe@host:2121P/dir");
+    EXPECT_EQ(Menu.actions()[1]->statusTip().toStdString(), "ftp://host:21/pub");
+    Menu.actions()[0]->trigger();
+    EXPECT_EQ(Clicked, (std::vector<std::string>{"ftp://joe:hunter2@host:2121P/dir"}));
+}

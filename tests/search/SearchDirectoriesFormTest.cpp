@@ -106,6 +106,24 @@ TEST(SearchDirectoriesForm, SizeLimitsStayExclusiveForFractionalExpressions)
     EXPECT_EQ(Found("1125", "1128"), (std::vector<std::string>{"a", "b"}));
 }
 
+TEST(SearchDirectoriesForm, SearchesFoldersWhoseNamesAreNotUtf8)
+{
+    // A panel showing such a folder hands over its bytes; the text shown cannot keep them.
+    TTempDir Dir;
+    Dir.WriteFile("x\xff/inside", "1");
+    Dir.WriteFile("x\xfe/other", "2");
+    TSearchDirectoriesForm Form(nullptr);
+    Form.AddDirectory((Dir / "x\xff").string());
+    Form.AddDirectory((Dir / "x\xfe").string());
+    EXPECT_EQ(Form.DirListBox->count(), 2);
+    Form.StartButtonClick();
+    const TFileListModel& Model = Form.ResultFrame->FileListView->Model();
+    ASSERT_EQ(Model.Count(), 2);
+    std::vector<std::string> Paths{Model.Entry(0)->Name, Model.Entry(1)->Name};
+    std::sort(Paths.begin(), Paths.end());
+    EXPECT_EQ(Paths, (std::vector<std::string>{(Dir / "x\xfe/other").string(), (Dir / "x\xff/inside").string()}));
+}
+
 TEST(SearchDirectoriesForm, ShadesAndDifferenceTexts)
 {
     EXPECT_EQ(GroupShade(1), 255);

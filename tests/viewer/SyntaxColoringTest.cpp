@@ -105,6 +105,19 @@ TEST(SyntaxColoring, LinksWithAndWithoutDescription)
     EXPECT_FALSE(IsOpenableLink(QStringLiteral("javascript:alert(1)")));
 }
 
+// A line as long as the colored text may be, full of near-links: each is looked at once,
+// and a later prefix still wins over an earlier one of another kind.
+TEST(FindLinks, AHugeLineOfNearLinksKeepsThePrefixOrder)
+{
+    const int Count = 30000;
+    const QString Near = QStringLiteral("a@ www.b ").repeated(Count);
+    EXPECT_TRUE(FindLinks(Near).empty());
+    const QString Line = Near + QStringLiteral("www.c.d http://e");
+    const std::vector<TLinkSpan> Links = FindLinks(Line);
+    ASSERT_EQ(Links.size(), 1u);
+    EXPECT_EQ(Line.mid(Links[0].Start, Links[0].Length), QStringLiteral("http://e"));
+}
+
 TEST(SyntaxColoring, AliasListAndShippedDescriptions)
 {
     test::TTempDir Folder;
