@@ -3,6 +3,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cerrno>
+
 namespace tavrolin {
 
 TLibArchiveReader::TLibArchiveReader(const std::string& Path, TArchiveFormats Formats) : Path(Path)
@@ -18,6 +20,31 @@ TLibArchiveReader::TLibArchiveReader(const std::string& Path, TArchiveFormats Fo
         archive_read_support_format_all(Handle);
     }
     if (archive_read_open_filename(Handle, Path.c_str(), 1 << 20) != ARCHIVE_OK) {
+        const std::string Text = ErrorText();
+        archive_read_free(Handle);
+        Handle = nullptr;
+        throw Exception("Cannot open \"" + Path + "\": " + Text);
+    }
+}
+
+TLibArchiveReader::TLibArchiveReader(TLibArchiveReader& Outer, const std::string& Name)
+    : Path(Outer.Path + "/" + Name), Outer(&Outer), Chunk(1 << 16)
+{
+    Handle = archive_read_new();
+    if (!Handle)
+        throw Exception("Out of memory");
+    archive_read_support_filter_all(Handle);
+    archive_read_support_format_tar(Handle);
+    // The callback is a lambda here so that it may reach the outer handle.
+    const auto ReadOuter = [](archive* Inner, void* Self, const void** Block) -> la_ssize_t {
+        auto& Reader = *static_cast<TLibArchiveReader*>(Self);
+        const la_ssize_t Got = archive_read_data(Reader.Outer->Handle, Reader.Chunk.data(), Reader.Chunk.size());
+        if (Got < 0)
+            archive_set_error(Inner, EIO, "%s", Reader.Outer->ErrorText().c_str());
+        *Block = Reader.Chunk.data();
+        return Got;
+    };
+    if (archive_read_open(Handle, this, nullptr, ReadOuter, nullptr) != ARCHIVE_OK) {
         const std::string Text = ErrorText();
         archive_read_free(Handle);
         Handle = nullptr;
@@ -41,6 +68,11 @@ std::string TLibArchiveReader::FormatName() const
 {
     const char* Name = archive_format_name(Handle);
     return Name ? Name : "";
+}
+
+bool TLibArchiveReader::IsArArchive() const
+{
+    return (archive_format(Handle) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_AR;
 }
 
 bool TLibArchiveReader::Next(TLibArchiveEntry& Entry)
@@ -77,6 +109,10 @@ bool TLibArchiveReader::Next(TLibArchiveEntry& Entry)
         Entry.LinkTarget = Target ? Target : "";
         break;
     }
+    case 0:
+        // GNU ar stores bare permission bits; its members are plain files.
+        Entry.Type = IsArArchive() ? TArchiveEntryType::File : TArchiveEntryType::Other;
+        break;
     default:
         Entry.Type = TArchiveEntryType::Other;
         break;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct archive;
 struct archive_entry;
@@ -31,6 +32,9 @@ class TLibArchiveReader {
 public:
     // Raises Exception with libarchive's text when the file is no readable archive.
     TLibArchiveReader(const std::string& Path, TArchiveFormats Formats);
+    // Reads the data of Outer's current entry as an archive of its own (the data member
+    // of a Debian package); Outer must not move on while this one is read.
+    TLibArchiveReader(TLibArchiveReader& Outer, const std::string& Name);
     ~TLibArchiveReader();
     TLibArchiveReader(const TLibArchiveReader&) = delete;
     TLibArchiveReader& operator=(const TLibArchiveReader&) = delete;
@@ -41,12 +45,16 @@ public:
     std::size_t Read(void* Buffer, std::size_t Size);
     // The name of the format libarchive found ("GNU tar format", "RAR5", ...).
     std::string FormatName() const;
+    // Whether the archive is an ar archive (a Debian package is one).
+    bool IsArArchive() const;
 
 private:
     std::string ErrorText() const;
 
     archive* Handle = nullptr;
     std::string Path;
+    TLibArchiveReader* Outer = nullptr;
+    std::vector<char> Chunk;
 };
 
 }  // namespace tavrolin

@@ -6,6 +6,7 @@
 #include "panels/FileListModel.h"
 #include "platform/ConfinedFolder.h"
 
+#include <functional>
 #include <memory>
 
 namespace tavrolin {
@@ -18,6 +19,45 @@ std::string KeyOf(const TLibArchiveEntry& Entry)
     if (!Key.empty() && Entry.Type == TArchiveEntryType::Directory)
         Key += '/';
     return Key;
+}
+
+// The data member of a Debian package ("data.tar.xz" and its kin), shown as a folder.
+bool IsPackageData(const TLibArchiveReader& Reader, const TLibArchiveEntry& Entry)
+{
+    return Entry.Type == TArchiveEntryType::File && Reader.IsArArchive() && Entry.Path.rfind("data.tar", 0) == 0 &&
+           Entry.Path.find('/') == std::string::npos;
+}
+
+// Calls Visit for each entry in archive order with the reader of its data; the members of
+// a package's data member come named below it. Visit returns false to stop.
+using TEntryVisitor = std::function<bool(const TLibArchiveEntry&, TLibArchiveReader&)>;
+
+void ForEachEntry(const std::string& ArchivePath, const TEntryVisitor& Visit)
+{
+    TLibArchiveReader Reader(ArchivePath, TArchiveFormats::Any);
+    TLibArchiveEntry Entry;
+    while (Reader.Next(Entry)) {
+        if (!IsPackageData(Reader, Entry)) {
+            if (!Visit(Entry, Reader))
+                return;
+            continue;
+        }
+        const std::string Member = Entry.Path;
+        TLibArchiveEntry Folder = Entry;
+        Folder.Type = TArchiveEntryType::Directory;
+        Folder.Size = 0;
+        if (!Visit(Folder, Reader))
+            return;
+        TLibArchiveReader Inner(Reader, Member);
+        while (Inner.Next(Entry)) {
+            const std::string Clean = CleanEntryPath(Entry.Path);
+            if (Clean.empty())
+                continue;
+            Entry.Path = Member + "/" + Clean;
+            if (!Visit(Entry, Inner))
+                return;
+        }
+    }
 }
 
 }  // namespace
@@ -52,15 +92,13 @@ TLibArchiveWrapper::TLibArchiveWrapper(const std::string& ArchivePath, const TPr
     : TArchiveWrapper(ArchivePath)
 {
     Capabilities = caExtract;
-    TLibArchiveReader Reader(ArchivePath, TArchiveFormats::Any);
-    TLibArchiveEntry Entry;
     std::size_t Count = 0;
-    while (Reader.Next(Entry)) {
+    ForEachEntry(ArchivePath, [&](const TLibArchiveEntry& Entry, TLibArchiveReader&) {
         if (Progress && (++Count & 1023) == 0)
             Progress();
         std::string Key = KeyOf(Entry);
         if (Key.empty())
-            continue;
+            return true;
         TFindRecord Record;
         Record.Name = LastPathPart(Key);
         const bool Folder = Entry.Type == TArchiveEntryType::Directory;
@@ -73,7 +111,8 @@ TLibArchiveWrapper::TLibArchiveWrapper(const std::string& ArchivePath, const TPr
         if (Entry.ModifiedSeconds != 0)
             Record.Modified = ModifiedFromUnix(Entry.ModifiedSeconds, 0);
         Entries.insert_or_assign(std::move(Key), std::move(Record));
-    }
+        return true;
+    });
     AddMissingFolders();
 }
 
@@ -170,13 +209,11 @@ int TLibArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
     if (PendingCount == 0)
         return Failures;
     try {
-        TLibArchiveReader Reader(ArchivePath, TArchiveFormats::Any);
         std::vector<char> Buffer(1 << 20);
-        TLibArchiveEntry Entry;
-        while (PendingCount > 0 && Reader.Next(Entry)) {
+        ForEachEntry(ArchivePath, [&](const TLibArchiveEntry& Entry, TLibArchiveReader& Reader) {
             const auto Queued = Targets.find(KeyOf(Entry));
             if (Queued == Targets.end())
-                continue;
+                return true;
             const std::vector<TTarget> Wanted = std::move(Queued->second);
             Targets.erase(Queued);
             --PendingCount;
@@ -215,7 +252,8 @@ int TLibArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
             }
             if (Progress)
                 Progress();
-        }
+            return PendingCount > 0;
+        });
     } catch (const EAbort&) {
         throw;
     } catch (const Exception& Error) {

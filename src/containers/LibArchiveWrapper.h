@@ -1,7 +1,7 @@
 #pragma once
 // TLibArchiveWrapper: a read-only archive that libarchive reads (tar and its gzip,
-// bzip2, xz and zstd forms, 7z, ISO 9660, cpio, the ar members of a Debian package)
-// browsed as a folder tree. The headers are read once per opening and kept sorted;
+// bzip2, xz and zstd forms, 7z, ISO 9660, cpio, a Debian package with its data member
+// as a folder) browsed as a folder tree. The headers are read once per opening and kept sorted;
 // a compressed archive is decompressed once for the listing and once per extraction
 // batch. A link member is made only when its target stays inside the destination;
 // devices, FIFOs, hard links and set-uid bits are never made.

@@ -1,5 +1,5 @@
-// The read-only archives on libarchive, made in the test by the real tar and bsdtar and
-// by Python's tarfile: listing and extraction across formats and compressions, names
+// The read-only archives on libarchive, made in the test by the real tar, bsdtar, xorriso,
+// dpkg-deb and ar and by Python's tarfile: listing and extraction across formats and compressions, names
 // that try to leave the destination, links inside and outside, a truncated archive, and
 // the write commands left off.
 #include "containers/ContainerOpener.h"
@@ -72,6 +72,8 @@ TEST(LibArchiveContainer, EveryFormatListsAndExtracts)
         {"t.tar.zst", "tar --zstd -cf ../t.tar.zst top"},
         {"t.7z", "bsdtar --format 7zip -cf ../t.7z top"},
         {"t.iso", "bsdtar --format iso9660 -cf ../t.iso top"},
+        {"x.iso", "xorriso -as mkisofs -quiet -R -J -o ../x.iso ."},
+        {"plain.iso", "xorriso -as mkisofs -quiet -o ../plain.iso ."},
         {"t.cpio", "bsdtar --format newc -cf ../t.cpio top"},
     };
     for (const auto& [Name, Command] : Archives) {
@@ -124,6 +126,67 @@ TEST(LibArchiveContainer, NamesAndLinksStayInside)
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(LinkStaysInside(Case.Link, Case.Target), Case.Inside) << Case.Link << " -> " << Case.Target;
+}
+
+TEST(LibArchiveContainer, DebianPackageShowsItsDataMemberAsAFolder)
+{
+    TTempDir Dir;
+    Dir.WriteFile("pkg/DEBIAN/control", "Package: demo\nVersion: 1.0\nArchitecture: all\n"
+                                        "Maintainer: Test <test@example.org>\nDescription: demo\n");
+    Dir.WriteFile("pkg/usr/share/demo/a.txt", "alpha");
+    Dir.WriteFile("pkg/usr/share/demo/big.bin", std::string(300000, 'z'));
+    for (const std::string Compression : {"gzip", "xz", "zstd", "none"}) {
+        const std::string Member = Compression == "none" ? "data.tar" : Compression == "gzip" ? "data.tar.gz"
+                                   : Compression == "xz"   ? "data.tar.xz"
+                                                           : "data.tar.zst";
+        const fs::path Package = Dir / ("demo-" + Compression + ".deb");
+        RunShell("dpkg-deb --root-owner-group -Z" + Compression + " --build '" + (Dir / "pkg").string() + "' '" +
+                 Package.string() + "' >/dev/null");
+        const TContainerLocation Location = ContainerLocationOf(Package.string() + "/" + Member + "/usr/share");
+        ASSERT_EQ(Location.Kind, TContainerKind::Archive) << Compression;
+        EXPECT_EQ(Location.InsidePath, Member + "/usr/share") << Compression;
+        TLibArchiveWrapper Archive(Location.ArchivePath, {});
+        EXPECT_EQ(Archive.Capabilities, caExtract) << Compression;
+        const std::vector<std::string> Root = Listed(Archive, "");
+        EXPECT_NE(std::find(Root.begin(), Root.end(), Member + "/"), Root.end()) << Compression;
+        EXPECT_NE(std::find(Root.begin(), Root.end(), "debian-binary"), Root.end()) << Compression;
+        EXPECT_EQ(Listed(Archive, Member + "/usr/share/demo"), (std::vector<std::string>{"a.txt", "big.bin"}))
+            << Compression;
+        const fs::path Out = Dir / ("out-" + Compression);
+        fs::create_directories(Out);
+        EXPECT_EQ(ExtractAll(Archive, Out), 0) << Compression << ": " << Archive.ErrorText;
+        EXPECT_EQ(TTempDir::ReadFile(Out / Member / "usr/share/demo/a.txt"), "alpha") << Compression;
+        EXPECT_EQ(TTempDir::ReadFile(Out / Member / "usr/share/demo/big.bin"), std::string(300000, 'z'))
+            << Compression;
+        EXPECT_EQ(TTempDir::ReadFile(Out / "debian-binary"), "2.0\n") << Compression;
+    }
+}
+
+TEST(LibArchiveContainer, PackageDataNamesStayInside)
+{
+    TTempDir Dir;
+    RunShell("cd '" + Dir.Path().string() + "' && printf '2.0\\n' > debian-binary && " +
+             "/usr/bin/python3 -c \"import tarfile,io\n"
+             "t=tarfile.open('data.tar.gz','w:gz')\n"
+             "def add(name, kind=tarfile.REGTYPE, link=''):\n"
+             "    i=tarfile.TarInfo(name); i.type=kind; i.linkname=link; i.size=1 if kind==tarfile.REGTYPE else 0\n"
+             "    t.addfile(i, io.BytesIO(b'x') if kind==tarfile.REGTYPE else None)\n"
+             "add('./../../up.txt'); add('/abs.txt'); add('./ok/a.txt')\n"
+             "add('./ok/climbs', kind=tarfile.SYMTYPE, link='../../../outside.txt')\n"
+             "t.close()\" && tar -czf control.tar.gz debian-binary && "
+             "ar rc evil.deb debian-binary control.tar.gz data.tar.gz");
+    TLibArchiveWrapper Archive((Dir / "evil.deb").string(), {});
+    EXPECT_EQ(Listed(Archive, "data.tar.gz"), (std::vector<std::string>{"abs.txt", "ok/", "up.txt"}));
+    Dir.MakeDir("dest/inner");
+    // The climbing link is skipped and counted.
+    EXPECT_EQ(ExtractAll(Archive, Dir / "dest/inner"), 1);
+    EXPECT_EQ(TreeOf(Dir / "dest"),
+              (std::vector<std::string>{"inner/", "inner/control.tar.gz", "inner/data.tar.gz/",
+                                        "inner/data.tar.gz/abs.txt", "inner/data.tar.gz/ok/",
+                                        "inner/data.tar.gz/ok/a.txt", "inner/data.tar.gz/up.txt",
+                                        "inner/debian-binary"}));
+    EXPECT_FALSE(fs::exists(Dir / "up.txt"));
+    EXPECT_FALSE(fs::exists(Dir / "outside.txt"));
 }
 
 TEST(LibArchiveContainer, TruncatedArchiveIsAClearErrorAndWritesNothingFinal)
