@@ -8,6 +8,7 @@
 #include "ui/ProgramTexts.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace tavrolin {
 
@@ -160,6 +161,7 @@ void TCopyJob::CountDirectorySizes()
         if (!Any)
             Gate.Step(CountingLabel, -1, true);
         Any = true;
+        CountShown = true;
         try {
             Item.Size = SumDirectoryTree(SourcePathOf(Item), false,
                                          [this, &CountingLabel] { Gate.Step(CountingLabel, -1); });
@@ -360,7 +362,10 @@ bool TCopyJob::EntersItself(const TFileStatus& Source, const std::string& Path)
 
 bool TCopyJob::CopyEntry(const TSpot& Source, const TSpot& Target, bool IsDirectory, std::uint64_t Size)
 {
-    Gate.Step(Source.Path, Kind == jkCopy ? std::int64_t(BytesProcessed / 1024) + ItemsDone : ItemsDone);
+    // The count's text goes at once, and a large file shows its name for the whole time
+    // its blocks take; other steps are throttled.
+    const bool Force = std::exchange(CountShown, false) || (!IsDirectory && Size >= ChunkSize);
+    Gate.Step(Source.Path, Kind == jkCopy ? std::int64_t(BytesProcessed / 1024) + ItemsDone : ItemsDone, Force);
     if (IsDirectory)
         return CopyDirectory(Source, Target);
     BytesProcessed += Size;
