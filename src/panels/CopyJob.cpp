@@ -5,8 +5,10 @@
 #include "platform/DirectoryListing.h"
 #include "platform/FileCopy.h"
 #include "platform/FileSystem.h"
+#include "ui/ProgramTexts.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace tavrolin {
 
@@ -140,7 +142,7 @@ TOperationOutcome TCopyJob::Run()
     try {
         Destination = TDirectory::Open(Request.DestinationDirectory);
     } catch (const EFileSystem&) {
-        throw Exception("Destination directory not found");
+        throw Exception(ProgramText("SDestinationNotFound").toStdString());
     }
     if (Kind == jkCopy)
         RunCopy();
@@ -152,15 +154,17 @@ TOperationOutcome TCopyJob::Run()
 void TCopyJob::CountDirectorySizes()
 {
     bool Any = false;
+    const std::string CountingLabel = ProgramText("SCountingSizes").toStdString();
     for (TOperationItem& Item : Request.Items) {
         if (!Item.IsDirectory)
             continue;
         if (!Any)
-            Gate.Step("Counting directory sizes...", -1, true);
+            Gate.Step(CountingLabel, -1, true);
         Any = true;
+        CountShown = true;
         try {
             Item.Size = SumDirectoryTree(SourcePathOf(Item), false,
-                                         [this] { Gate.Step("Counting directory sizes...", -1); });
+                                         [this, &CountingLabel] { Gate.Step(CountingLabel, -1); });
         } catch (const EAbort&) {
             throw;
         } catch (const Exception&) {
@@ -182,7 +186,7 @@ void TCopyJob::CheckDirectoryRow(const TDirectory& SourceFolder, const std::stri
 {
     const TFileStatus Source = SourceFolder.Status(Name);
     if (Source.IsDirectory() && IsSameOrInside(Destination, Source))
-        throw Exception("Cannot copy or move directory to another inside it");
+        throw Exception(ProgramText("SIntoItself").toStdString());
 }
 
 void TCopyJob::RunCopy()
@@ -210,7 +214,7 @@ void TCopyJob::RunCopy()
         if (Item.IsDirectory) {
             CheckDirectoryRow(SourceFolder, SourceName);
             if (Request.NameMask.empty() && SameFolder(SourceFolder, Destination))
-                throw Exception("Source and destination directory is the same");
+                throw Exception(ProgramText("SSameDirectory").toStdString());
             SingleFile = false;
         }
         // Entries inside folders are sorted out by their directory entry type.
@@ -242,7 +246,7 @@ void TCopyJob::RunMove()
             // Reported when the row is reached.
         }
         if (Folder.IsOpen() && SameFolder(Folder, Destination))
-            throw Exception("Source and destination directory is the same");
+            throw Exception(ProgramText("SSameDirectory").toStdString());
         SourceFolders.push_back(std::move(Folder));
     }
     Gate.Window().SetMaximum(std::int64_t(Request.Items.size()));
@@ -358,7 +362,10 @@ bool TCopyJob::EntersItself(const TFileStatus& Source, const std::string& Path)
 
 bool TCopyJob::CopyEntry(const TSpot& Source, const TSpot& Target, bool IsDirectory, std::uint64_t Size)
 {
-    Gate.Step(Source.Path, Kind == jkCopy ? std::int64_t(BytesProcessed / 1024) + ItemsDone : ItemsDone);
+    // The count's text goes at once, and a large file shows its name for the whole time
+    // its blocks take; other steps are throttled.
+    const bool Force = std::exchange(CountShown, false) || (!IsDirectory && Size >= ChunkSize);
+    Gate.Step(Source.Path, Kind == jkCopy ? std::int64_t(BytesProcessed / 1024) + ItemsDone : ItemsDone, Force);
     if (IsDirectory)
         return CopyDirectory(Source, Target);
     BytesProcessed += Size;

@@ -161,6 +161,7 @@ private:
     TLinkedCopies Links;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> SourceChain;  // folders being copied
     bool SingleFile = false;
+    bool CountShown = false;  // the label still says the sizes are being counted
     std::int64_t ItemsDone = 0;
     std::uint64_t BytesProcessed = 0;
 };

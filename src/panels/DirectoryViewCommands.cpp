@@ -7,6 +7,7 @@
 #include "platform/DirectoryListing.h"
 #include "platform/Exceptions.h"
 #include "ui/InputQuery.h"
+#include "ui/ProgramTexts.h"
 #include "ui/ProgressIndicator.h"
 
 #include <QComboBox>
@@ -267,7 +268,7 @@ void TDirectoryFrame::CountDirectorySizes(bool OnlyMarked)
                 continue;
             if (!Progress) {
                 Progress = std::make_unique<TProgressForm>(window());
-                Progress->Label1->setText(QStringLiteral("Counting directory sizes..."));
+                Progress->Label1->setText(ProgramText("SCountingSizes"));
                 Progress->StartProgress(0, true);
             }
             try {

@@ -13,6 +13,7 @@
 #include "platform/FileSystem.h"
 #include "ui/InputQuery.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
 #include "ui/ProgressIndicator.h"
 
 #include <QLabel>
@@ -112,7 +113,7 @@ TOperationRequest TransferRequest(const std::vector<TPanelItem>& Items, const st
 // do: the drive list, a container that cannot, no rows, or the prompt cancelled or empty.
 class TTransferStart {
 public:
-    TTransferStart(TDirectoryFrame& Panel, TContainerCapability Capability, const char* Verb,
+    TTransferStart(TDirectoryFrame& Panel, TContainerCapability Capability, const char* CaptionSymbol,
                    const std::string& Proposal, bool ItemsCarryFullPaths)
     {
         if (Panel.DriveListShown())
@@ -125,11 +126,9 @@ public:
             return;
         const std::size_t Count = Items.size();
         QString Text = FromUtf8(Proposal);
-        const QString Caption = QStringLiteral("%1 %2 item%3")
-                                    .arg(QString::fromLatin1(Verb))
-                                    .arg(Count)
-                                    .arg(PluralSuffix(std::int64_t(Count)));
-        if (!InputQueryDialog(Caption, QStringLiteral("Destination:"), Text, {}, false, 260) || Text.isEmpty())
+        const QString Caption =
+            ProgramText(CaptionSymbol, {QString::number(Count), QString::fromLatin1(PluralSuffix(std::int64_t(Count)))});
+        if (!InputQueryDialog(Caption, ProgramText("SDestination"), Text, {}, false, 260) || Text.isEmpty())
             return;
         const std::string Base = Panel.InContainer() ? CurrentDirectory() : Panel.Directory();
         Target = ParseDestination(Utf8(Text), Base, ItemsCarryFullPaths);
@@ -220,7 +219,7 @@ std::uint32_t DosTimeNow()
 
 void TDirectoryFrame::CopyItems(const std::string& Destination, bool ItemsCarryFullPaths)
 {
-    const TTransferStart Start(*this, caExtract, "Copy", Destination, ItemsCarryFullPaths);
+    const TTransferStart Start(*this, caExtract, "SCopyItems", Destination, ItemsCarryFullPaths);
     if (!Start.Ready)
         return;
     const std::vector<TPanelItem>& Items = Start.Items;
@@ -257,7 +256,7 @@ void TDirectoryFrame::CopyItems(const std::string& Destination, bool ItemsCarryF
 
 void TDirectoryFrame::MoveItems(const std::string& Destination, bool ItemsCarryFullPaths)
 {
-    const TTransferStart Start(*this, caMoveOut, "Move", Destination, ItemsCarryFullPaths);
+    const TTransferStart Start(*this, caMoveOut, "SMoveItems", Destination, ItemsCarryFullPaths);
     if (!Start.Ready)
         return;
     const TViewerPause ViewerPaused(*this);
@@ -376,7 +375,7 @@ void TDirectoryFrame::MakeDirectory()
     if (DriveListShown())
         return;
     QString Name;
-    if (!InputQueryDialog(QStringLiteral("Make directory"), QStringLiteral("Directory name:"), Name, {}, false, 180) ||
+    if (!InputQueryDialog(ProgramText("SMakeDirectory"), ProgramText("SDirectoryName"), Name, {}, false, 180) ||
         Name.isEmpty())
         return;
     const std::string Text = Utf8(Name);
@@ -445,8 +444,7 @@ void TDirectoryFrame::FileListViewEdited(TFileEntry* Entry, const QString& NewNa
         const std::string To = WithTrailingSlash(Directory()) + NewText;
         try {
             if (ReadFileStatus(To).Exists() && !IsSameFile(From, To)) {
-                if (MessageDialog(QStringLiteral("A file with that name already exists, overwrite \"%1\"?")
-                                      .arg(FromUtf8(To)),
+                if (MessageDialog(ProgramText("SOverwriteRenamed", {FromUtf8(To)}),
                                   mtConfirmation, mbYesNo) != mrYes)
                     return;
                 RenameReplace(From, To);
@@ -460,7 +458,7 @@ void TDirectoryFrame::FileListViewEdited(TFileEntry* Entry, const QString& NewNa
         }
     }
     if (!Renamed) {
-        MessageDialog(QStringLiteral("Unable to rename \"%1\".\n%2").arg(FromUtf8(OldName), FromUtf8(ErrorText)),
+        MessageDialog(ProgramText("SUnableToRename", {FromUtf8(OldName)}) + QLatin1Char('\n') + FromUtf8(ErrorText),
                       mtInformation, mbOKOnly);
         return;
     }
@@ -486,7 +484,7 @@ void TDirectoryFrame::AddToZip()
         throw Exception("Operation not supported");
     const std::string Folder = RemoveTrailingDelimiter(Directory());
     QString Answer = FromUtf8(WithTrailingSlash(Directory()) + ExtractFileName(Folder) + ".zip");
-    if (!InputQueryDialog(QStringLiteral("Add to ZIP"), QStringLiteral("Destination:"), Answer, {}, false, 260) ||
+    if (!InputQueryDialog(ProgramText("SAddToZIP"), ProgramText("SDestination"), Answer, {}, false, 260) ||
         Answer.isEmpty())
         return;
     std::string Path = AbsolutePath(Utf8(Answer), WithTrailingSlash(Directory()));
@@ -525,7 +523,7 @@ std::string TDirectoryFrame::ExtractContainerItem(const std::string& Caption)
     {
         TProgressForm Form(ApplicationMainForm());
         Form.StartProgress(0, true);
-        Form.Label1->setText(QStringLiteral("Extracting file..."));
+        Form.Label1->setText(ProgramText("SExtractingFile"));
         const TProgressCallback KeepAlive = [&Form] {
             if (Form.CheckAbort())
                 throw EAbort();

@@ -2,6 +2,7 @@
 
 #include "panels/ColumnTexts.h"
 #include "panels/DirectoryViewUtils.h"
+#include "ui/ProgramTexts.h"
 #include "panels/NaturalOrder.h"
 #include "panels/TypeNames.h"
 #include "platform/ChangeWatch.h"
@@ -27,15 +28,15 @@ QString ColumnCaption(TFileListColumn Column, bool DriveList)
 {
     switch (Column) {
     case lcName:
-        return QStringLiteral("Name");
+        return ProgramText("SColumnName");
     case lcType:
-        return QStringLiteral("Type");
+        return ProgramText("SColumnType");
     case lcSize:
-        return DriveList ? QStringLiteral("Available") : QStringLiteral("Size");
+        return DriveList ? ProgramText("SColumnAvailable") : ProgramText("SColumnSize");
     case lcModified:
-        return DriveList ? QStringLiteral("Volume label") : QStringLiteral("Modified");
+        return DriveList ? ProgramText("SColumnVolumeLabel") : ProgramText("SColumnModified");
     case lcAttributes:
-        return DriveList ? QStringLiteral("File system") : QStringLiteral("Attributes");
+        return DriveList ? ProgramText("SColumnFileSystem") : ProgramText("SColumnAttributes");
     case lcID:
         return QStringLiteral("ID");
     case lcNone:

@@ -4,6 +4,7 @@
 #include "panels/NameMask.h"
 #include "platform/DirectoryListing.h"
 #include "platform/FileSystem.h"
+#include "ui/ProgramTexts.h"
 
 #include <algorithm>
 
@@ -61,7 +62,7 @@ TDestination ParseDestination(const std::string& Text, const std::string& BaseDi
     }
     Destination.Directory = WithTrailingSlash(AbsolutePath(Path, BaseDirectory));
     if (!IsDirectoryPath(Destination.Directory))
-        throw Exception("Destination directory not found");
+        throw Exception(ProgramText("SDestinationNotFound").toStdString());
     return Destination;
 }
 
@@ -204,9 +205,11 @@ TContainerOutcome TransferIntoContainer(TArchiveWrapper& Container, const std::s
 {
     const std::string Inside = WithTrailingSlash(PathInside);
     const std::size_t Count = Request.Items.size();
-    const std::string Question = std::string(Move ? "Move " : "Copy ") + std::to_string(Count) + " item" +
-                                 PluralSuffix(std::int64_t(Count)) + "\nDestination: " + Container.ArchivePath +
-                                 Inside;
+    const std::string Question =
+        ProgramText(Move ? "SMoveItems" : "SCopyItems",
+                    {QString::number(Count), QString::fromLatin1(PluralSuffix(std::int64_t(Count)))})
+            .toStdString() +
+        "\n" + ProgramText("SDestination").toStdString() + " " + Container.ArchivePath + Inside;
     if (Questions.Ask(TQuestionStyle::qsStandard, Question, {TAnswer::anOK, TAnswer::anCancel}) != TAnswer::anOK)
         throw EAbort();
 

@@ -1,6 +1,7 @@
 #include "panels/OverwritePolicy.h"
 
 #include "platform/FileSystem.h"
+#include "ui/ProgramTexts.h"
 
 namespace tavrolin {
 
@@ -26,7 +27,7 @@ TConflictDecision TOverwritePolicy::Decide(const std::string& Target, bool SameF
 TConflictDecision TOverwritePolicy::AskUser(const std::string& Target, bool SameFile, bool SeveralRows,
                                             TConflictQuestion Question)
 {
-    const std::string Message = "Overwrite \"" + Target + "\"?";
+    const std::string Message = ProgramText("SOverwriteFile", {QString::fromStdString(Target)}).toStdString();
     std::vector<TAnswer> Choices;
     TQuestionStyle Style = TQuestionStyle::qsCustomButtons;
     using enum TAnswer;

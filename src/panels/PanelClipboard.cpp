@@ -167,10 +167,8 @@ void HandleExternalDrop(TDirectoryFrame& Panel, const std::vector<std::string>& 
     Panel.window()->activateWindow();
     Panel.window()->raise();
     const int Count = int(Paths.size());
-    const QString Message = ProgramText("SDroppedFiles")
-                                .arg(Count)
-                                .arg(Count == 1 ? QString() : QStringLiteral("s"))
-                                .arg(FromUtf8(Panel.Directory()));
+    const QString Message = ProgramText("SDroppedFiles", {QString::number(Count), Count == 1 ? QString() : QStringLiteral("s"),
+                                                                   FromUtf8(Panel.Directory())});
     const int Answer = CustomButtonDialog(Message, mtConfirmation,
                                           {ProgramText("SSelectButton"), ProgramText("SCopyHere"), ProgramText("SMoveHere"),
                                            ProgramText("SCancel")},

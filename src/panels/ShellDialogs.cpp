@@ -1,6 +1,7 @@
 #include "panels/ShellDialogs.h"
 
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
 #include "ui/ProgressIndicator.h"
 
 #include <QLabel>
@@ -16,16 +17,16 @@ namespace {
 QString CustomCaption(TAnswer Answer)
 {
     switch (Answer) {
-    case TAnswer::anYes: return QStringLiteral("&Yes");
-    case TAnswer::anNo: return QStringLiteral("&No");
-    case TAnswer::anYesToAll: return QStringLiteral("Yes to &All");
-    case TAnswer::anNoToAll: return QStringLiteral("N&o to All");
-    case TAnswer::anRename: return QStringLiteral("&Rename");
-    case TAnswer::anRenameAll: return QStringLiteral("R&ename all");
-    case TAnswer::anOK: return QStringLiteral("OK");
+    case TAnswer::anYes: return ProgramText("SMsgDlgYes");
+    case TAnswer::anNo: return ProgramText("SMsgDlgNo");
+    case TAnswer::anYesToAll: return ProgramText("SMsgDlgYesToAll");
+    case TAnswer::anNoToAll: return ProgramText("SMsgDlgNoToAll");
+    case TAnswer::anRename: return ProgramText("SAnswerRename");
+    case TAnswer::anRenameAll: return ProgramText("SAnswerRenameAll");
+    case TAnswer::anOK: return ProgramText("SMsgDlgOK");
     case TAnswer::anCancel: break;
     }
-    return QStringLiteral("Cancel");
+    return ProgramText("SCancel");
 }
 
 struct TStandardButton {

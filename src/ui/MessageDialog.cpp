@@ -1,6 +1,7 @@
 #include "ui/MessageDialog.h"
 
 #include "ui/DialogUnits.h"
+#include "ui/ProgramTexts.h"
 #include "ui/ProgressIndicator.h"
 
 #include <QApplication>
@@ -17,23 +18,28 @@ namespace tavrolin {
 namespace {
 
 struct TButtonKind {
-    const char* Caption;
+    const char* Symbol;  // of the program's text table
     int ModalResult;
 };
 
 constexpr std::array<TButtonKind, MsgDlgButtonCount> ButtonKinds{{
-    {"&Yes", mrYes}, {"&No", mrNo}, {"Yes to &All", mrYesToAll}, {"N&o to All", mrNoToAll},
-    {"&All", mrAll}, {"OK", mrOk}, {"&Retry", mrRetry}, {"&Ignore", mrIgnore},
-    {"&Abort", mrAbort}, {"Cancel", mrCancel}, {"&Help", mrNone},
+    {"SMsgDlgYes", mrYes}, {"SMsgDlgNo", mrNo}, {"SMsgDlgYesToAll", mrYesToAll}, {"SMsgDlgNoToAll", mrNoToAll},
+    {"SMsgDlgAll", mrAll}, {"SMsgDlgOK", mrOk}, {"SMsgDlgRetry", mrRetry}, {"SMsgDlgIgnore", mrIgnore},
+    {"SMsgDlgAbort", mrAbort}, {"SCancel", mrCancel}, {"SMsgDlgHelp", mrNone},
 }};
+
+QString ButtonCaption(int Button)
+{
+    return ProgramText(ButtonKinds[Button].Symbol);
+}
 
 QString TypeCaption(TMsgDlgType Type)
 {
     switch (Type) {
-    case mtWarning: return QStringLiteral("Warning");
-    case mtError: return QStringLiteral("Error");
-    case mtInformation: return QStringLiteral("Information");
-    case mtConfirmation: return QStringLiteral("Confirm");
+    case mtWarning: return ProgramText("SMsgDlgWarning");
+    case mtError: return ProgramText("SMsgDlgError");
+    case mtInformation: return ProgramText("SMsgDlgInformation");
+    case mtConfirmation: return ProgramText("SMsgDlgConfirm");
     case mtCustom: break;
     }
     return ApplicationTitle();
@@ -66,7 +72,7 @@ int StandardCaptionWidth(int Button, const QFontMetrics& Metrics)
         return Unmeasured;
     }();
     if (Widths[Button] < 0)
-        Widths[Button] = Metrics.horizontalAdvance(PlainCaption(ButtonKinds[Button].Caption));
+        Widths[Button] = Metrics.horizontalAdvance(PlainCaption(ButtonCaption(Button)));
     return Widths[Button];
 }
 
@@ -186,7 +192,7 @@ std::unique_ptr<TMessageForm> CreateMessageForm(const QString& Message, TMsgDlgT
         if (!(Buttons & (1u << Kind)))
             continue;
         ButtonWidth = std::max(ButtonWidth, StandardCaptionWidth(Kind, Metrics) + 8);
-        ByKind[Kind] = AddButton(*Form, QString::fromLatin1(ButtonKinds[Kind].Caption), ButtonKinds[Kind].ModalResult);
+        ByKind[Kind] = AddButton(*Form, ButtonCaption(Kind), ButtonKinds[Kind].ModalResult);
     }
     // There is no help system to show a topic in.
     if (ByKind[mbHelp])

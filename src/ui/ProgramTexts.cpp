@@ -36,4 +36,22 @@ QString ProgramText(const char* Symbol)
     return QString::fromLatin1(Symbol);
 }
 
+QString ProgramText(const char* Symbol, const QStringList& Arguments)
+{
+    const QString Pattern = ProgramText(Symbol);
+    QString Text;
+    for (qsizetype At = 0; At < Pattern.size(); ++At) {
+        const QChar Digit = At + 1 < Pattern.size() ? Pattern[At + 1] : QChar();
+        if (Pattern[At] == QLatin1Char('%') && Digit >= QLatin1Char('1') && Digit <= QLatin1Char('9')) {
+            const qsizetype Index = Digit.unicode() - '1';
+            if (Index < Arguments.size())
+                Text += Arguments[Index];
+            ++At;
+        } else {
+            Text += Pattern[At];
+        }
+    }
+    return Text;
+}
+
 }  // namespace tavrolin

@@ -3,6 +3,7 @@
 // symbol file (".drc") the build writes from it.
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -22,5 +23,8 @@ std::string SymbolFileText();
 
 // The table's text for Symbol, translated when a language is loaded.
 QString ProgramText(const char* Symbol);
+// The same with "%1".."%9" replaced by Arguments by number in one pass, so a translation
+// may leave a placeholder out (a plural "s") or reorder them.
+QString ProgramText(const char* Symbol, const QStringList& Arguments);
 
 }  // namespace tavrolin

@@ -1,5 +1,7 @@
 #include "ui/ProgressIndicator.h"
 
+#include "ui/ProgramTexts.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -17,7 +19,7 @@ TProgressForm* RunningForm = nullptr;
 TProgressForm::TProgressForm(QWidget* Owner) : TStyleForm(Owner, bcBuiltInCode), Previous(RunningForm)
 {
     RunningForm = this;
-    setWindowTitle(QStringLiteral("Progress"));
+    setWindowTitle(ProgramText("SProgress"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(423, 73);
@@ -40,7 +42,7 @@ TProgressForm::TProgressForm(QWidget* Owner) : TStyleForm(Owner, bcBuiltInCode),
     ETALabel->setGeometry(260, 49, 77, 13);
     ETALabel->setTextFormat(Qt::PlainText);
     ETALabel->hide();
-    AbortButton = new QPushButton(QStringLiteral("Cancel"), this);
+    AbortButton = new QPushButton(ProgramText("SCancel"), this);
     AbortButton->setGeometry(342, 44, 75, 25);
     AbortButton->setAutoDefault(false);
     SetCancelButton(AbortButton);

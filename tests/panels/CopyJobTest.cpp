@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -302,6 +303,32 @@ TEST(CopyJob, LargeFileGoesInBlocksAndCancelKeepsTheOldTarget)
     EXPECT_EQ(TTempDir::ReadFile(F.Target / "big.bin"), Big);
     ASSERT_EQ(Uncancelled.RemainingTexts.size(), 3u);
     EXPECT_EQ(Uncancelled.RemainingTexts.back().rfind("ETA: 00:00:0", 0), 0u);
+}
+
+TEST(CopyJob, LabelNamesWhatIsCopiedOnceCountingIsOver)
+{
+    TCopyFixture F;
+    F.Dir.MakeDir("src/d");
+    F.Dir.WriteFile("src/d/small.txt", "s");
+    F.Dir.WriteFile("src/d/big.bin", std::string(ChunkSize, 'b'));
+    F.Dir.WriteFile("src/z.txt", "z");
+    TOperationItem File = FileItem(F.Dir, "src/z.txt");
+    File.Caption = "z.txt";
+    TScriptedAnswers Answers;
+    TRecordingProgress Progress;
+    F.Run(TCopyJob::jkCopy, {DirectoryItem("d"), File}, Answers, Progress);
+
+    const std::string Counting = "Counting directory sizes...";
+    ASSERT_FALSE(Progress.Labels.empty());
+    EXPECT_EQ(Progress.Labels.front(), Counting);
+    const auto Copying = std::find_if(Progress.Labels.begin(), Progress.Labels.end(),
+                                      [&](const std::string& Label) { return Label != Counting; });
+    ASSERT_NE(Copying, Progress.Labels.end());
+    // The first row is named at once, and the count's text never comes back.
+    EXPECT_EQ(*Copying, Slash(F.Source) + "d");
+    EXPECT_EQ(std::find(Copying, Progress.Labels.end(), Counting), Progress.Labels.end());
+    EXPECT_EQ(Progress.LabelsAtBlocks, (std::vector<std::string>{Slash(F.Source) + "d/big.bin"}));
+    EXPECT_EQ(fs::file_size(F.Target / "d" / "big.bin"), ChunkSize);
 }
 
 TEST(CopyJob, BlockPathStartsAtExactlyChunkSize)

@@ -49,11 +49,15 @@ public:
     int FileProgressShown = 0;
     std::int64_t FileMaximum = 0;
     std::vector<std::string> RemainingTexts;
+    std::vector<std::string> Labels;          // every text the label was given
+    std::vector<std::string> LabelsAtBlocks;  // the label while a large file's blocks went
 
+    void SetLabel(const std::string& Text) override { Labels.push_back(Text); }
     void ShowFileProgress(std::int64_t Maximum) override
     {
         ++FileProgressShown;
         FileMaximum = Maximum;
+        LabelsAtBlocks.push_back(Labels.empty() ? std::string() : Labels.back());
     }
     void SetFileProgress(std::int64_t, const std::string& Text) override { RemainingTexts.push_back(Text); }
     bool CheckAbort() override { return ++Checks == CancelAtCheck; }

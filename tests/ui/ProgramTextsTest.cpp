@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace tavrolin {
 namespace {
 
@@ -18,17 +21,26 @@ TEST(ProgramTexts, SymbolFileReadsBackAndTheGermanFileTranslatesEveryText)
     for (const TProgramText& Each : ProgramTexts())
         EXPECT_EQ(English.TextOfId(Id++), QString::fromUtf8(Each.English)) << Each.Symbol;
 
+    QString Title;
     LoadTranslation(TAVROLIN_SOURCE_DIR "/data/lang/0407_German.lrs.txt", Symbols.string());
+    // Words German writes the same; the file still names them.
+    const std::set<std::string> SameInGerman = {"SMsgDlgOK", "SColumnName"};
     for (const TProgramText& Each : ProgramTexts()) {
         const QString Text = ProgramText(Each.Symbol);
         EXPECT_FALSE(Text.isEmpty()) << Each.Symbol;
-        EXPECT_NE(Text, QString::fromUtf8(Each.English)) << Each.Symbol;
+        if (SameInGerman.count(Each.Symbol))
+            EXPECT_TRUE(Translations()->Find(QString::fromLatin1(Each.Symbol), Title)) << Each.Symbol;
+        else
+            EXPECT_NE(Text, QString::fromUtf8(Each.English)) << Each.Symbol;
     }
-    QString Title;
+    // A translation may leave out the plural placeholder without shifting the others.
+    EXPECT_EQ(ProgramText("SDroppedFiles", {"3", "s", "/home/left"}), "3 Datei(en) auf \"/home/left\" abgelegt.");
+    EXPECT_EQ(ProgramText("SCopyItems", {"2", "s"}), "2 Element(e) kopieren");
     EXPECT_TRUE(Translations()->Find(QStringLiteral("TMainForm: CopyAction.text"), Title));
     EXPECT_EQ(Title, "Kopieren...");
     FreeTranslations();
     EXPECT_EQ(ProgramText("SOpen"), "Open");
+    EXPECT_EQ(ProgramText("SCopyItems", {"1", ""}), "Copy 1 item");
 }
 
 }  // namespace
