@@ -433,7 +433,20 @@ void TMainForm::BuildBottomBar()
         Button->setToolTip(Action.statusTip());
         Button->setFixedHeight(20 * logicalDpiY() / 96);
         Button->setEnabled(Action.isEnabled());
-        connect(&Action, &QAction::changed, Button, [Button, &Action] { Button->setEnabled(Action.isEnabled()); });
+        // Also follows the caption, which a language file replaces after the bar is built.
+        connect(&Action, &QAction::changed, Button, [Bar = ButtonBar, Button, &Action] {
+            Button->setEnabled(Action.isEnabled());
+            if (const QString Caption = PlainCaption(Action.text()); Caption != Button->text()) {
+                Button->setText(Caption);
+                Button->setToolTip(Action.statusTip());
+                Button->resize(Button->sizeHint().width(), Button->height());
+                int Next = 0;
+                for (QWidget* Each : Bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                    Each->move(Next, 0);
+                    Next += Each->width();
+                }
+            }
+        });
         connect(Button, &QToolButton::clicked, &Action, &QAction::trigger);
         Button->resize(Button->sizeHint().width(), Button->height());
         Place(Button);
