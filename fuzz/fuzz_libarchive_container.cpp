@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
@@ -40,5 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     // Only the input and the destination folder may be in the temporary folder.
     if (QDir(Dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size() != 2)
         std::abort();
+    // Qt cannot remove names that are not UTF-8, which archives may hold.
+    std::error_code Ignored;
+    std::filesystem::remove_all(Dir.path().toStdString() + "/out", Ignored);
     return 0;
 }

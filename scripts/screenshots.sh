@@ -282,6 +282,20 @@ shot_overwrite_question() {
     stop_program
 }
 
+# The same question in German: title, question, answer buttons and the progress window.
+shot_german_overwrite() {
+    HIVE_EXTRA='"Language"="0407_German"' start_program
+    key Home
+    key n
+    key F5
+    wait_window 'kopieren' >/dev/null
+    key Return
+    wait_window 'estätigen|berschreiben' >/dev/null
+    settle
+    capture german_overwrite
+    stop_program
+}
+
 # A damaged settings file: said once at start, over the main window.
 shot_damaged_settings() {
     HIVE_EXTRA='"Broken"=bogus:1' start_program

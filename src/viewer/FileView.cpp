@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 #include "streams/Streams.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
 #include "ui/Settings.h"
 #include "viewer/DirectorySummary.h"
 #include "viewer/FindDialog.h"
@@ -56,7 +57,7 @@ int MainFontPointSize()
 
 TFileViewFrame::TFileViewFrame(QWidget* Parent, bool InWindow)
     : QWidget(Parent), TopPanel(new QWidget(this)), ToolBar(new QToolBar(TopPanel)), InfoLabel(new QLabel(TopPanel)),
-      ViewStack(new QStackedWidget(this)), FileMenu(new QMenu(QStringLiteral("File viewer"), this)),
+      ViewStack(new QStackedWidget(this)), FileMenu(new QMenu(ProgramText("SViewerFileMenu"), this)),
       Windowed(InWindow), BlankPage(new QWidget(ViewStack)), Hex(new THexView(ViewStack)),
       ImagePage(new TImageView(ViewStack, InWindow))
 {
@@ -139,23 +140,23 @@ void TFileViewFrame::CreateActions()
             }
         });
     };
-    HexViewAction = NewAction(QStringLiteral("View as hex data"), QString(), false);
+    HexViewAction = NewAction(ProgramText("SViewAsHex"), QString(), false);
     HexViewAction->setCheckable(true);
     Guarded(HexViewAction, [this] { HexViewActionExecute(); });
-    WordWrapAction = NewAction(QStringLiteral("Word wrap"), QStringLiteral("Ctrl+W"), false);
+    WordWrapAction = NewAction(ProgramText("SWordWrap"), QStringLiteral("Ctrl+W"), false);
     WordWrapAction->setCheckable(true);
     connect(WordWrapAction, &QAction::toggled, this, [this](bool On) {
         if (Text)
             Text->SetWordWrap(On);
     });
-    FindTextAction = NewAction(QStringLiteral("Find text"), QStringLiteral("Ctrl+F"), false);
+    FindTextAction = NewAction(ProgramText("SFindText"), QStringLiteral("Ctrl+F"), false);
     Guarded(FindTextAction, [this] { FindTextActionExecute(); });
-    OpenAction = NewAction(QStringLiteral("Open in default program"), QString(), false);
+    OpenAction = NewAction(ProgramText("SOpenInDefaultProgram"), QString(), false);
     Guarded(OpenAction, [this] {
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Text8(ShownFile))))
             throw Exception("No program could be started for \"" + ShownFile + "\"");
     });
-    DecodeUTF8Item = new QAction(QStringLiteral("Decode UTF8"), this);
+    DecodeUTF8Item = new QAction(ProgramText("SDecodeUTF8"), this);
     DecodeUTF8Item->setCheckable(true);
     DecodeUTF8Item->setChecked(ProgramSetup() && ProgramSetup()->ReadBoolDef(QStringLiteral("DecodeUTF8"), false));
     Guarded(DecodeUTF8Item, [this] {
@@ -174,7 +175,7 @@ void TFileViewFrame::CreateActions()
     if (Windowed)
         FullScreenAction->setShortcuts({QKeySequence(QStringLiteral("F11")), QKeySequence(QStringLiteral("Alt+Return"))});
     Guarded(FullScreenAction, [this] { FullScreenActionExecute(); });
-    DeleteAction = NewAction(QStringLiteral("Delete"), QStringLiteral("Del"), true);
+    DeleteAction = NewAction(ProgramText("SViewerDelete"), QStringLiteral("Del"), true);
     Guarded(DeleteAction, [this] { DeleteActionExecute(); });
     const std::pair<QAction**, std::pair<const char*, int>> Flips[] = {
         {&NextAction1, {"PgDown", 1}},         {&NextAction2, {"Ctrl+Down", 1}},
@@ -402,7 +403,7 @@ void TFileViewFrame::CreateTextBox(bool Rich)
     Text->SetWordWrap(WordWrapAction->isChecked());
     Text->PopupMenu->addSeparator();
     Text->PopupMenu->addAction(DecodeUTF8Item);
-    Text->PopupMenu->addAction(QStringLiteral("Find..."), QKeySequence(QStringLiteral("F3")), this,
+    Text->PopupMenu->addAction(ProgramText("SViewerFind"), QKeySequence(QStringLiteral("F3")), this,
                                [this] { FindNextItemClick(); });
     Text->OnCaretLine = [this](int Line) { InfoLabel->setText(QStringLiteral("Line %1").arg(Line)); };
     ViewStack->addWidget(Text);

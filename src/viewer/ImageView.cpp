@@ -15,6 +15,7 @@
 #include "platform/Registry.h"
 #include "ui/InputQuery.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
 #include "ui/Settings.h"
 #include "viewer/CropWindow.h"
 #include "viewer/FileRating.h"
@@ -98,7 +99,7 @@ int TImageView::ZoomedOut(int Zoom)
 }
 
 TImageView::TImageView(QWidget* Parent, bool InWindow)
-    : QScrollArea(Parent), ImageMenu(new QMenu(QStringLiteral("Image"), this)), Windowed(InWindow),
+    : QScrollArea(Parent), ImageMenu(new QMenu(ProgramText("SImageMenu"), this)), Windowed(InWindow),
       Canvas(new TImageCanvas(this)), AnimationTimer(new QTimer(this)), ResizeTimer(new QTimer(this))
 {
     AnimationTimer->setInterval(16);
@@ -136,23 +137,23 @@ TImageView::TImageView(QWidget* Parent, bool InWindow)
         addAction(Action);
         return Action;
     };
-    AutoSizeAction = New(QStringLiteral("Auto scale to window"), QStringLiteral("Alt+A"), true);
+    AutoSizeAction = New(ProgramText("SAutoScale"), QStringLiteral("Alt+A"), true);
     AutoSizeAction->setChecked(ProgramSetup() && ProgramSetup()->ReadBoolDef(QStringLiteral("ViewAutoSize"), false));
-    ZoomOutAction = New(QStringLiteral("Zoom out"), QStringLiteral("Alt+X"));
-    ZoomInAction = New(QStringLiteral("Zoom in"), QStringLiteral("Alt+Z"));
-    CropAction = New(QStringLiteral("Crop"), QStringLiteral("Alt+C"));
-    RotateRightAction = New(QStringLiteral("Rotate file right"), QString());
-    RotateLeftAction = New(QStringLiteral("Rotate file left"), QString());
-    AutoNoiseFilterAction = New(QStringLiteral("Noise reduction"), QString(), true);
-    AutoBlackWhiteAction = New(QStringLiteral("Increase local contrast"), QString(), true);
-    ColorCorrectionAction = New(QStringLiteral("Color correction"), QString());
-    ShowOnMapAction = New(QStringLiteral("Show on map"), QString());
-    SlideShowAction = New(QStringLiteral("Slide show"), QString(), true);
-    RunQuillographAction = New(QStringLiteral("Open in Quillograph"), QString());
-    FloatingPreviewAction = New(QStringLiteral("Full screen slide show"), Windowed ? QStringLiteral("Ctrl+L") : QString(), true);
-    RatingActions.push_back(New(QStringLiteral("No rating"), QString(), true));
+    ZoomOutAction = New(ProgramText("SZoomOut"), QStringLiteral("Alt+X"));
+    ZoomInAction = New(ProgramText("SZoomIn"), QStringLiteral("Alt+Z"));
+    CropAction = New(ProgramText("SCrop"), QStringLiteral("Alt+C"));
+    RotateRightAction = New(ProgramText("SRotateRight"), QString());
+    RotateLeftAction = New(ProgramText("SRotateLeft"), QString());
+    AutoNoiseFilterAction = New(ProgramText("SNoiseReduction"), QString(), true);
+    AutoBlackWhiteAction = New(ProgramText("SLocalContrast"), QString(), true);
+    ColorCorrectionAction = New(ProgramText("SColorCorrection"), QString());
+    ShowOnMapAction = New(ProgramText("SShowOnMap"), QString());
+    SlideShowAction = New(ProgramText("SSlideShow"), QString(), true);
+    RunQuillographAction = New(ProgramText("SOpenInQuillograph"), QString());
+    FloatingPreviewAction = New(ProgramText("SFullScreenSlideShow"), Windowed ? QStringLiteral("Ctrl+L") : QString(), true);
+    RatingActions.push_back(New(ProgramText("SNoRating"), QString(), true));
     for (int I = 1; I <= 5; ++I)
-        RatingActions.push_back(New(QStringLiteral("Rating %1").arg(I), QString(), true));
+        RatingActions.push_back(New(ProgramText("SRatingN", {QString::number(I)}), QString(), true));
     if (Windowed) {
         ZoomInAction->setShortcuts({QKeySequence(QStringLiteral("Alt+Z")), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)});
         ZoomOutAction->setShortcuts({QKeySequence(QStringLiteral("Alt+X")), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)});
@@ -192,7 +193,7 @@ TImageView::TImageView(QWidget* Parent, bool InWindow)
     for (QAction* Action : {AutoSizeAction, AutoBlackWhiteAction, AutoNoiseFilterAction, ColorCorrectionAction,
                             RotateLeftAction, RotateRightAction, ZoomInAction, ZoomOutAction})
         ImageMenu->addAction(Action);
-    QMenu* Ratings = ImageMenu->addMenu(QStringLiteral("Rating"));
+    QMenu* Ratings = ImageMenu->addMenu(ProgramText("SRating"));
     for (QAction* Action : RatingActions)
         Ratings->addAction(Action);
     ImageMenu->addSeparator();

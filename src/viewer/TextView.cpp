@@ -1,5 +1,7 @@
 #include "viewer/TextView.h"
 
+#include "ui/ProgramTexts.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -47,10 +49,10 @@ TTextBox::TTextBox(QWidget* Parent, bool IsRich, int FontPointSize)
         if (IsOpenableLink(Url))
             QDesktopServices::openUrl(QUrl(Url));
     };
-    CopyItem = PopupMenu->addAction(QStringLiteral("Copy"), this, [this] { CopySelection(false); });
+    CopyItem = PopupMenu->addAction(ProgramText("SViewerCopy"), this, [this] { CopySelection(false); });
     CopyTextAndSyntaxItem =
-        PopupMenu->addAction(QStringLiteral("Copy text and &syntax"), this, [this] { CopySelection(true); });
-    PopupMenu->addAction(QStringLiteral("Select &all"), this, [this] { selectAll(); });
+        PopupMenu->addAction(ProgramText("SCopyWithSyntax"), this, [this] { CopySelection(true); });
+    PopupMenu->addAction(ProgramText("SSelectAll"), this, [this] { selectAll(); });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         if (Rich && OnCaretLine && (!ColorStep || ColorStep->Finished()))
             OnCaretLine(textCursor().blockNumber() + 1);
