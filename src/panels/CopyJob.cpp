@@ -548,9 +548,13 @@ TOperationOutcome TDeleteJob::Run()
 {
     TOperationOutcome Outcome;
     Outcome.Succeeded.assign(Request.Items.size(), false);
-    const std::string Verb = Recycle ? "Recycle" : "Delete";
-    const std::string Location =
-        Request.SourceDirectory.empty() ? "" : " from \"" + WithoutTrailingSlash(Request.SourceDirectory) + "\"";
+    // Symbols of the questions: "SDeleteFile", "SRecycleItemsFrom" and so on.
+    const std::string Verb = Recycle ? "SRecycle" : "SDelete";
+    const bool FromFolder = !Request.SourceDirectory.empty();
+    const QString Folder = QString::fromStdString(WithoutTrailingSlash(Request.SourceDirectory));
+    const auto Question = [&Verb](const char* Kind, const QStringList& Arguments) {
+        return ProgramText((Verb + Kind).c_str(), Arguments).toStdString();
+    };
     Gate.Window().SetMaximum(std::int64_t(Request.Items.size()));
     bool AllDirectories = false;
     bool FilesConfirmed = false;
@@ -560,7 +564,7 @@ TOperationOutcome TDeleteJob::Run()
         const TOperationItem& Item = Request.Items[Index];
         if (Item.IsDirectory && !AllDirectories) {
             const TAnswer Answer = Questions.Ask(TQuestionStyle::qsStandard,
-                                                 Verb + " directory \"" + Item.Caption + "\" and all contents?",
+                                                 Question("Directory", {QString::fromStdString(Item.Caption)}),
                                                  {anYes, anNo, anYesToAll, anCancel});
             if (Answer != anYes && Answer != anNo && Answer != anYesToAll)
                 break;
@@ -571,10 +575,11 @@ TOperationOutcome TDeleteJob::Run()
             AllDirectories = Answer == anYesToAll;
             FilesConfirmed = true;
         } else if (!Item.IsDirectory && !FilesConfirmed) {
-            const std::string Message =
-                Request.Items.size() == 1
-                    ? Verb + " \"" + Item.Caption + "\"" + Location + "?"
-                    : Verb + " " + std::to_string(Request.Items.size()) + " selected items" + Location + "?";
+            const QString What = Request.Items.size() == 1 ? QString::fromStdString(Item.Caption)
+                                                           : QString::number(Request.Items.size());
+            const std::string Message = Question(Request.Items.size() == 1 ? (FromFolder ? "FileFrom" : "File")
+                                                                           : (FromFolder ? "ItemsFrom" : "Items"),
+                                                 {What, Folder});
             if (Questions.Ask(TQuestionStyle::qsStandard, Message, {anYes, anNo}) != anYes)
                 break;
             FilesConfirmed = true;

@@ -2,6 +2,7 @@
 
 #include "panels/ColumnTexts.h"
 #include "platform/FileSystem.h"
+#include "ui/ProgramTexts.h"
 
 #include <algorithm>
 
@@ -183,12 +184,12 @@ QString SelectionLabelText(int64_t Count, uint64_t Size, const QString& Separato
         return QString();
     const QString Plural = Count == 1 ? QString() : QStringLiteral("s");
     if (Size > 0) {
-        QString Text = QLatin1Char(' ') + GroupThousands(Size, Separator) + QStringLiteral(" bytes");
+        QString Text = QLatin1Char(' ') + GroupThousands(Size, Separator) + ProgramText("SBytes");
         if (Size >= 1024)
             Text += QStringLiteral(" (") + SizeText(Size, Separator) + QLatin1Char(')');
-        return QStringLiteral("%1 in %2 selected item%3").arg(Text).arg(Count).arg(Plural);
+        return ProgramText("SSelectedBytes", {Text, QString::number(Count), Plural});
     }
-    return QStringLiteral(" %1 item%2 selected").arg(Count).arg(Plural);
+    return QLatin1Char(' ') + ProgramText("SSelectedItems", {QString::number(Count), Plural});
 }
 
 void PushHistory(std::vector<std::string>& History, const std::string& Location, size_t Limit)
