@@ -149,12 +149,14 @@ TFileListView::TFileListView(QWidget* Parent)
     Stack->setContentsMargins(0, 0, 0, 0);
     SetListColumns({lcSize, lcType, lcModified});
     for (int Section = 0; Section < ListModel->columnCount(); ++Section)
-        SetWidth(Section, DefaultWidth(ListModel->Columns()[size_t(Section)]));
+        Want(Section, DefaultWidth(ListModel->Columns()[size_t(Section)]));
     Report->viewport()->installEventFilter(this);
     connect(Report->header(), &QHeaderView::sectionResized, this, [this](int Section) {
         // The user dragged the Name column: from now on it keeps its width.
         if (!SettingWidths && Section == 0)
             NameFillsRest = false;
+        else if (!SettingWidths)
+            Want(Section, Report->columnWidth(Section));
     });
     Stack->setCurrentWidget(Report);
     setFocusProxy(Report);
@@ -399,13 +401,15 @@ void TFileListView::SetListColumns(const std::vector<TFileListColumn>& Columns)
 {
     std::vector<int> Widths;
     for (int Section = 0; Section < ListModel->columnCount(); ++Section)
-        Widths.push_back(Report->columnWidth(Section));
+        Widths.push_back(size_t(Section) < WantedWidths.size() && WantedWidths[size_t(Section)] > 0
+                             ? WantedWidths[size_t(Section)]
+                             : Report->columnWidth(Section));
     ListModel->SetListColumns(Columns);
     for (int Section = 0; Section < ListModel->columnCount(); ++Section) {
         // A column keeps the width of the column that stood at its place before.
         const int Width = size_t(Section) < Widths.size() ? Widths[size_t(Section)]
                                                           : DefaultWidth(ListModel->Columns()[size_t(Section)]);
-        SetWidth(Section, Width);
+        Want(Section, Width);
     }
     FitNameColumn();
 }
@@ -428,6 +432,14 @@ int TFileListView::DefaultWidth(TFileListColumn Column) const
     }
 }
 
+void TFileListView::Want(int Section, int Width)
+{
+    if (Section >= int(WantedWidths.size()))
+        WantedWidths.resize(size_t(Section) + 1, 0);
+    WantedWidths[size_t(Section)] = Width;
+    SetWidth(Section, Width);
+}
+
 void TFileListView::SetWidth(int Section, int Width)
 {
     SettingWidths = true;
@@ -435,16 +447,60 @@ void TFileListView::SetWidth(int Section, int Width)
     SettingWidths = false;
 }
 
-// Without widths of the user's own, Name takes the room the other columns leave, and no
-// less than its designed width.
+int TFileListView::NarrowestWidth(TFileListColumn Column) const
+{
+    const QFontMetrics Metrics(Report->font());
+    const int Margins = 2 * Report->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Report) + 12;
+    const double Scale = ScreenDpi(this) / 96.0;
+    switch (Column) {
+    case lcName:
+        return int(100 * Scale);
+    case lcSize:
+        return Metrics.horizontalAdvance(QStringLiteral("999,999 KB")) + Margins;
+    case lcModified:
+        return Metrics.horizontalAdvance(QStringLiteral("28 Sep 2026 22:22:22")) + Margins;
+    case lcType:
+        return int(70 * Scale);
+    default:
+        return std::min(DefaultWidth(Column), Metrics.horizontalAdvance(QStringLiteral("Attributes")) + Margins);
+    }
+}
+
+// Without widths of the user's own, Name takes the room the other columns leave. When
+// the pane is too narrow for all of them, Type gives way first, then the others down to
+// their texts, then Name down to its narrowest, so no scroll bar is needed while it fits.
 void TFileListView::FitNameColumn()
 {
     if (!NameFillsRest || ListModel->columnCount() == 0)
         return;
+    const int Count = ListModel->columnCount();
+    WantedWidths.resize(size_t(Count), 0);
+    std::vector<int> Widths(size_t(Count), 0);
     int Others = 0;
-    for (int Section = 1; Section < ListModel->columnCount(); ++Section)
-        Others += Report->columnWidth(Section);
-    SetWidth(0, std::max(DefaultWidth(lcName), Report->viewport()->width() - Others));
+    for (int Section = 1; Section < Count; ++Section) {
+        if (WantedWidths[size_t(Section)] <= 0)
+            WantedWidths[size_t(Section)] = Report->columnWidth(Section);
+        Widths[size_t(Section)] = WantedWidths[size_t(Section)];
+        Others += Widths[size_t(Section)];
+    }
+    const int Room = Report->viewport()->width();
+    int Missing = DefaultWidth(lcName) + Others - Room;
+    const auto GiveWay = [&](bool TypeOnly) {
+        for (int Section = 1; Section < Count && Missing > 0; ++Section) {
+            const TFileListColumn Column = ListModel->Columns()[size_t(Section)];
+            if ((Column == lcType) != TypeOnly)
+                continue;
+            const int Cut = std::clamp(Widths[size_t(Section)] - NarrowestWidth(Column), 0, Missing);
+            Widths[size_t(Section)] -= Cut;
+            Others -= Cut;
+            Missing -= Cut;
+        }
+    };
+    GiveWay(true);
+    GiveWay(false);
+    for (int Section = 1; Section < Count; ++Section)
+        SetWidth(Section, Widths[size_t(Section)]);
+    SetWidth(0, std::max(NarrowestWidth(lcName), Room - Others));
 }
 
 void TFileListView::UseDriveListWidths(bool On)
@@ -454,6 +510,7 @@ void TFileListView::UseDriveListWidths(bool On)
     DriveListWidths = On;
     if (On) {
         FolderWidths = ColumnWidthsBlock();
+        FolderWanted = WantedWidths;
         FolderNameFillsRest = NameFillsRest;
         NameFillsRest = true;
         // The drive list's texts are few and short: each column as wide as its texts.
@@ -461,9 +518,12 @@ void TFileListView::UseDriveListWidths(bool On)
         for (int Section = 1; Section < ListModel->columnCount(); ++Section)
             Report->resizeColumnToContents(Section);
         SettingWidths = false;
+        for (int Section = 1; Section < ListModel->columnCount(); ++Section)
+            Want(Section, Report->columnWidth(Section));
     } else {
         SetColumnWidthsBlock(FolderWidths);
         NameFillsRest = FolderNameFillsRest;
+        WantedWidths = FolderWanted;
     }
     FitNameColumn();
 }
@@ -523,7 +583,7 @@ void TFileListView::SetColumnWidthsBlock(const QByteArray& Block)
     const int Count = std::min<int>(int(Block.size() / 2), std::min(ListModel->columnCount(), MaxStoredColumns));
     for (int Section = 0; Section < Count; ++Section) {
         const int Stored = uint8_t(Block[2 * Section]) | uint8_t(Block[2 * Section + 1]) << 8;
-        SetWidth(Section, int(Dpi * Stored / 96.0 + 0.5));
+        Want(Section, int(Dpi * Stored / 96.0 + 0.5));
     }
     if (Count > 0)
         NameFillsRest = false;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAbstractItemView;
 class QItemSelectionModel;
@@ -121,6 +122,10 @@ protected:
 
 private:
     int DefaultWidth(TFileListColumn Column) const;
+    // How far a column gives way when the pane is too narrow for all of them.
+    int NarrowestWidth(TFileListColumn Column) const;
+    // A width chosen by the program or the user: kept, and given back when room returns.
+    void Want(int Section, int Width);
     void SetWidth(int Section, int Width);
     void FitNameColumn();
     void HeaderClicked(int Section);
@@ -149,6 +154,8 @@ private:
     bool DriveListWidths = false;
     bool FolderNameFillsRest = true;
     QByteArray FolderWidths;        // kept while the drive list shows
+    std::vector<int> WantedWidths;  // per column; FitNameColumn may show less
+    std::vector<int> FolderWanted;
     QHash<QString, QIcon> IconCache;
     bool ShowThumbnails = true;
     bool UseThumbnailers = false;

@@ -501,14 +501,20 @@ TEST_F(MainFormTest, ColumnLayoutWithoutSavedWidths)
         const QFontMetrics Metrics(View.font());
         EXPECT_GT(View.columnWidth(3), Metrics.horizontalAdvance(QStringLiteral("28 Sep 2026 22:22:22")));
     };
-    for (const QSize Size : {QSize(1300, 600), QSize(1600, 800), QSize(1400, 700)}) {
+    // At 1024 pixels the other columns give way (Type first) so that nothing needs a
+    // scroll bar; they get their width back when the window grows again.
+    std::vector<int> TypeWidths;
+    for (const QSize Size : {QSize(1300, 600), QSize(1600, 800), QSize(1024, 768), QSize(1400, 700)}) {
         SCOPED_TRACE(Size.width());
         Form->resize(Size);
         RunEventLoopFor(50);
         EXPECT_LE(std::abs(Form->Panel1->width() - Form->Panel2->width()), 1);
         Check(*Form->LeftPanel->FileListView);
         Check(*Form->RightPanel->FileListView);
+        TypeWidths.push_back(Form->LeftPanel->FileListView->ReportView()->columnWidth(2));
     }
+    EXPECT_LT(TypeWidths[2], TypeWidths[1]);
+    EXPECT_EQ(TypeWidths[3], TypeWidths[1]);
     // A pane the user made narrower keeps its share.
     Form->Splitter->SetSizesKeepingShare(500, 1400 - 8 - 500);
     const double Share = double(Form->Panel1->width()) / (Form->Panel1->width() + Form->Panel2->width());
