@@ -1,5 +1,6 @@
 #include "containers/ArchiveWrapper.h"
 
+#include "panels/DirectoryViewUtils.h"
 #include "panels/FileListModel.h"
 #include "platform/Exceptions.h"
 
@@ -77,6 +78,45 @@ void TArchiveWrapper::AddMissingFolders()
         Record.Attributes = faDirectory | (Record.Name[0] == '.' ? std::uint32_t(faHidden) : 0u);
         Entries.emplace(Key, std::move(Record));
     }
+}
+
+bool TArchiveWrapper::PlanExtraction(const std::string& PathInside, const std::string& LocalDestination,
+                                     const TConfirmEntryEvent& Confirm, int Kind,
+                                     const TExtractionVisitor& Visit) const
+{
+    auto Found = Kind == ckDirectory ? Entries.end() : Entries.find(PathInside);
+    if (Found == Entries.end())
+        Found = Entries.find(WithTrailingSlash(PathInside));
+    if (Found == Entries.end())
+        return false;
+    const std::string Destination = RemoveTrailingDelimiter(LocalDestination);
+    if (Found->first.back() != '/') {
+        std::string Target = Destination;
+        if (Confirm && !Confirm(Target, true, Found->second.Size))
+            return false;
+        Visit(Found, ExtractFileDir(Target), ExtractFileName(Target));
+        return true;
+    }
+    // The folder that holds the destination is the root, so a link in place of the
+    // folder itself is never followed.
+    const std::string Root = ExtractFileDir(Destination);
+    const std::string Top = ExtractFileName(Destination);
+    const std::string& Prefix = Found->first;
+    Visit(Found, Root, Top);
+    for (auto Next = std::next(Found); Next != Entries.end() && Next->first.compare(0, Prefix.size(), Prefix) == 0;
+         ++Next) {
+        std::string Relative = RemoveTrailingDelimiter(Next->first.substr(Prefix.size()));
+        if (Next->first.back() != '/' && Confirm) {
+            std::string Target = Destination + "/" + Relative;
+            if (!Confirm(Target, true, Next->second.Size))
+                continue;
+            const size_t Slash = Relative.rfind('/');
+            Relative = (Slash == std::string::npos ? std::string() : Relative.substr(0, Slash + 1)) +
+                       ExtractFileName(Target);
+        }
+        Visit(Next, Root, Top + "/" + Relative);
+    }
+    return true;
 }
 
 }  // namespace tavrolin

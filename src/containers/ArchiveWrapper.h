@@ -106,6 +106,15 @@ protected:
     void AddMissingFolders();
     // "a/b/c" -> "c", "a/b/" -> "b".
     static std::string LastPathPart(const std::string& Key);
+
+    // Where the extraction of PathInside (a file, or with ckDirectory a folder and all
+    // below it) writes: Visit gets each entry with the folder that holds its confirmed
+    // target and the path below that folder. A renamed file keeps its folder. Files are
+    // confirmed first; false when there is no such entry or the single file was declined.
+    using TExtractionVisitor = std::function<void(std::map<std::string, TFindRecord>::const_iterator Entry,
+                                                  const std::string& Root, const std::string& Relative)>;
+    bool PlanExtraction(const std::string& PathInside, const std::string& LocalDestination,
+                        const TConfirmEntryEvent& Confirm, int Kind, const TExtractionVisitor& Visit) const;
 };
 
 // Ends the batch on every path out of a scope, an abort included.

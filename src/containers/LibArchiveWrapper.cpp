@@ -129,100 +129,40 @@ void TLibArchiveWrapper::BeginOperation(const TProgressCallback& Progress)
 
 void TLibArchiveWrapper::EndOperation()
 {
-    Targets.clear();
-    PendingCount = 0;
-}
-
-void TLibArchiveWrapper::Queue(const std::string& Key, TTarget Target)
-{
-    std::vector<TTarget>& List = Targets[Key];
-    if (List.empty())
-        ++PendingCount;
-    List.push_back(std::move(Target));
+    Queued.Clear();
 }
 
 bool TLibArchiveWrapper::ExtractEntry(const std::string& PathInside, const std::string& LocalDestination,
                                       const TConfirmEntryEvent& Confirm, int Kind)
 {
-    auto Found = Kind == ckDirectory ? Entries.end() : Entries.find(PathInside);
-    if (Found == Entries.end())
-        Found = Entries.find(WithTrailingSlash(PathInside));
-    if (Found == Entries.end())
-        return false;
-    const std::string Destination = RemoveTrailingDelimiter(LocalDestination);
-    if (Found->first.back() != '/') {
-        std::string Target = Destination;
-        if (Confirm && !Confirm(Target, true, Found->second.Size))
-            return false;
-        Queue(Found->first, {ExtractFileDir(Target), ExtractFileName(Target)});
-        return true;
-    }
-    const std::string Root = ExtractFileDir(Destination);
-    const std::string Top = ExtractFileName(Destination);
-    const std::string& Prefix = Found->first;
-    Queue(Prefix, {Root, Top});
-    for (auto Next = std::next(Found); Next != Entries.end() && Next->first.compare(0, Prefix.size(), Prefix) == 0;
-         ++Next) {
-        std::string Relative = RemoveTrailingDelimiter(Next->first.substr(Prefix.size()));
-        if (Next->first.back() != '/' && Confirm) {
-            std::string Target = Destination + "/" + Relative;
-            if (!Confirm(Target, true, Next->second.Size))
-                continue;
-            const size_t Slash = Relative.rfind('/');
-            Relative = (Slash == std::string::npos ? std::string() : Relative.substr(0, Slash + 1)) +
-                       ExtractFileName(Target);
-        }
-        Queue(Next->first, {Root, Top + "/" + Relative});
-    }
-    return true;
+    return PlanExtraction(PathInside, LocalDestination, Confirm, Kind,
+                          [this](auto Entry, const std::string& Root, const std::string& Relative) {
+                              Queued.Queue(Entry->first, {Root, Relative});
+                          });
 }
 
 int TLibArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
 {
     ErrorText.clear();
-    if (PendingCount == 0)
+    if (Queued.Pending() == 0)
         return 0;
-    int Failures = 0;
-    std::unique_ptr<TConfinedFolder> Folder;
-    const auto FolderFor = [&Folder](const std::string& Root) -> TConfinedFolder& {
-        if (!Folder || Folder->Root() != Root)
-            Folder = std::make_unique<TConfinedFolder>(Root);
-        return *Folder;
-    };
-    // Folders first: made ones have no entry in the archive.
-    for (auto It = Targets.begin(); It != Targets.end();) {
-        if (It->first.back() != '/') {
-            ++It;
-            continue;
-        }
-        for (const TTarget& Target : It->second) {
-            try {
-                FolderFor(Target.Root).MakeFolders(Target.Relative);
-            } catch (const Exception& Error) {
-                ++Failures;
-                ErrorText = Error.Message();
-            }
-        }
-        --PendingCount;
-        It = Targets.erase(It);
-    }
-    if (PendingCount == 0)
+    // Folders, made ones included, need no data: they are made first, so an empty one
+    // appears even when the archive holds no record of it.
+    int Failures = Queued.MakeFolders(ErrorText);
+    if (Queued.Pending() == 0)
         return Failures;
     try {
         std::vector<char> Buffer(1 << 20);
         ForEachEntry(ArchivePath, [&](const TLibArchiveEntry& Entry, TLibArchiveReader& Reader) {
-            const auto Queued = Targets.find(KeyOf(Entry));
-            if (Queued == Targets.end())
+            const std::vector<TExtractionQueue::TTarget> Wanted = Queued.Take(KeyOf(Entry));
+            if (Wanted.empty())
                 return true;
-            const std::vector<TTarget> Wanted = std::move(Queued->second);
-            Targets.erase(Queued);
-            --PendingCount;
             try {
                 if (Entry.Type == TArchiveEntryType::SymbolicLink) {
-                    for (const TTarget& Target : Wanted) {
+                    for (const TExtractionQueue::TTarget& Target : Wanted) {
                         if (!LinkStaysInside(Target.Relative, Entry.LinkTarget))
                             throw Exception("\"" + Entry.Path + "\" links outside the destination and was not created");
-                        FolderFor(Target.Root).MakeLink(Target.Relative, Entry.LinkTarget);
+                        Queued.FolderFor(Target.Root).MakeLink(Target.Relative, Entry.LinkTarget);
                     }
                 } else if (Entry.Type != TArchiveEntryType::File) {
                     throw Exception("\"" + Entry.Path + "\" is a hard link or a device and was not created");
@@ -230,8 +170,8 @@ int TLibArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
                     if (Entry.Encrypted)
                         throw Exception("\"" + Entry.Path + "\" is encrypted");
                     std::vector<std::unique_ptr<TConfinedFile>> Files;
-                    for (const TTarget& Target : Wanted)
-                        Files.push_back(std::make_unique<TConfinedFile>(FolderFor(Target.Root), Target.Relative,
+                    for (const TExtractionQueue::TTarget& Target : Wanted)
+                        Files.push_back(std::make_unique<TConfinedFile>(Queued.FolderFor(Target.Root), Target.Relative,
                                                                         (Entry.Mode & 0777) | 0600));
                     std::uint64_t Written = 0;
                     for (std::size_t Got; (Got = Reader.Read(Buffer.data(), Buffer.size())) > 0;) {
@@ -252,16 +192,15 @@ int TLibArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
             }
             if (Progress)
                 Progress();
-            return PendingCount > 0;
+            return Queued.Pending() > 0;
         });
     } catch (const EAbort&) {
         throw;
     } catch (const Exception& Error) {
         ErrorText = Error.Message();
     }
-    const int Unreached = PendingCount;
-    Targets.clear();
-    PendingCount = 0;
+    const int Unreached = Queued.Pending();
+    Queued.Clear();
     return Failures + Unreached;
 }
 

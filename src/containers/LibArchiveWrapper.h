@@ -7,6 +7,7 @@
 // devices, FIFOs, hard links and set-uid bits are never made.
 
 #include "containers/ArchiveWrapper.h"
+#include "containers/ExtractionQueue.h"
 
 #include <map>
 #include <string>
@@ -28,14 +29,8 @@ public:
                       const TConfirmEntryEvent& Confirm, int Kind) override;
 
 private:
-    struct TTarget {
-        std::string Root;
-        std::string Relative;
-    };
-    void Queue(const std::string& Key, TTarget Target);
 
-    std::map<std::string, std::vector<TTarget>> Targets;
-    int PendingCount = 0;
+    TExtractionQueue Queued;
 };
 
 // Whether a link at RelativeLink (below the destination) pointing to Target stays inside

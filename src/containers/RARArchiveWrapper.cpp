@@ -121,85 +121,27 @@ void TRARArchiveWrapper::BeginOperation(const TProgressCallback& Progress)
 
 void TRARArchiveWrapper::EndOperation()
 {
-    Targets.clear();
-    PendingCount = 0;
-}
-
-void TRARArchiveWrapper::Queue(const std::string& Key, TTarget Target)
-{
-    std::vector<TTarget>& List = Targets[Key];
-    if (List.empty())
-        ++PendingCount;
-    List.push_back(std::move(Target));
+    Queued.Clear();
 }
 
 bool TRARArchiveWrapper::ExtractEntry(const std::string& PathInside, const std::string& LocalDestination,
                                       const TConfirmEntryEvent& Confirm, int Kind)
 {
-    auto Found = Kind == ckDirectory ? Entries.end() : Entries.find(PathInside);
-    if (Found == Entries.end())
-        Found = Entries.find(WithTrailingSlash(PathInside));
-    if (Found == Entries.end())
-        return false;
-    const std::string Destination = RemoveTrailingDelimiter(LocalDestination);
-    if (Found->first.back() != '/') {
-        std::string Target = Destination;
-        if (Confirm && !Confirm(Target, true, Found->second.Size))
-            return false;
-        Queue(Found->first, {ExtractFileDir(Target), ExtractFileName(Target)});
-        return true;
-    }
-    const std::string Root = ExtractFileDir(Destination);
-    const std::string Top = ExtractFileName(Destination);
-    const std::string& Prefix = Found->first;
-    Queue(Prefix, {Root, Top});
-    for (auto Next = std::next(Found); Next != Entries.end() && Next->first.compare(0, Prefix.size(), Prefix) == 0;
-         ++Next) {
-        std::string Relative = RemoveTrailingDelimiter(Next->first.substr(Prefix.size()));
-        if (Next->first.back() != '/' && Confirm) {
-            std::string Target = Destination + "/" + Relative;
-            if (!Confirm(Target, true, Next->second.Size))
-                continue;
-            const size_t Slash = Relative.rfind('/');
-            Relative = (Slash == std::string::npos ? std::string() : Relative.substr(0, Slash + 1)) +
-                       ExtractFileName(Target);
-        }
-        Queue(Next->first, {Root, Top + "/" + Relative});
-    }
-    return true;
+    return PlanExtraction(PathInside, LocalDestination, Confirm, Kind,
+                          [this](auto Entry, const std::string& Root, const std::string& Relative) {
+                              Queued.Queue(Entry->first, {Root, Relative});
+                          });
 }
 
 int TRARArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
 {
     ErrorText.clear();
-    if (PendingCount == 0)
+    if (Queued.Pending() == 0)
         return 0;
-    int Failures = 0;
     // Folders, made ones included, need no data: they are made first, so an empty one
     // appears even when the archive holds no record of it.
-    std::unique_ptr<TConfinedFolder> Folder;
-    const auto FolderFor = [&Folder](const std::string& Root) -> TConfinedFolder& {
-        if (!Folder || Folder->Root() != Root)
-            Folder = std::make_unique<TConfinedFolder>(Root);
-        return *Folder;
-    };
-    for (auto It = Targets.begin(); It != Targets.end();) {
-        if (It->first.back() != '/') {
-            ++It;
-            continue;
-        }
-        for (const TTarget& Target : It->second) {
-            try {
-                FolderFor(Target.Root).MakeFolders(Target.Relative);
-            } catch (const Exception& Error) {
-                ++Failures;
-                ErrorText = Error.Message();
-            }
-        }
-        --PendingCount;
-        It = Targets.erase(It);
-    }
-    if (PendingCount == 0)
+    int Failures = Queued.MakeFolders(ErrorText);
+    if (Queued.Pending() == 0)
         return Failures;
 
     std::unique_ptr<TLibArchiveReader> Reader;
@@ -207,11 +149,11 @@ int TRARArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
         Reader = std::make_unique<TLibArchiveReader>(ArchivePath, TArchiveFormats::Rar);
     } catch (const Exception&) {
         ErrorText = "UNRAR: Cannot open archive";
-        return Failures + PendingCount;
+        return Failures + Queued.Pending();
     }
     std::vector<char> Buffer(1 << 20);
     TLibArchiveEntry Entry;
-    while (PendingCount > 0) {
+    while (Queued.Pending() > 0) {
         try {
             if (!Reader->Next(Entry))
                 break;
@@ -220,22 +162,21 @@ int TRARArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
             break;
         }
         const std::string Key = KeyOf(Entry.Path, Entry.Type == TArchiveEntryType::Directory);
-        const auto Queued = Targets.find(Key);
         const auto Member = MemberOfKey.find(Key);
-        if (Queued == Targets.end() || Member == MemberOfKey.end())
+        if (Member == MemberOfKey.end())
+            continue;
+        const std::vector<TExtractionQueue::TTarget> Wanted = Queued.Take(Key);
+        if (Wanted.empty())
             continue;
         const TRarMember& Header = Members[Member->second];
-        std::vector<TTarget> Wanted = std::move(Queued->second);
-        Targets.erase(Queued);
-        --PendingCount;
         try {
             if (Header.Link || Entry.Type != TArchiveEntryType::File)
                 throw Exception("\"" + Header.Name + "\" is a link or a device and was not created");
             if (Header.Encrypted || Entry.Encrypted)
                 RaiseUnrar("Missing password: \"" + Header.Name + "\" is encrypted");
             std::vector<std::unique_ptr<TConfinedFile>> Files;
-            for (const TTarget& Target : Wanted)
-                Files.push_back(std::make_unique<TConfinedFile>(FolderFor(Target.Root), Target.Relative, 0644));
+            for (const TExtractionQueue::TTarget& Target : Wanted)
+                Files.push_back(std::make_unique<TConfinedFile>(Queued.FolderFor(Target.Root), Target.Relative, 0644));
             std::uint32_t Crc = 0;
             std::uint64_t Written = 0;
             for (std::size_t Got; (Got = Reader->Read(Buffer.data(), Buffer.size())) > 0;) {
@@ -261,9 +202,8 @@ int TRARArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
         if (Progress)
             Progress();
     }
-    const int Unreached = PendingCount;
-    Targets.clear();
-    PendingCount = 0;
+    const int Unreached = Queued.Pending();
+    Queued.Clear();
     return Failures + Unreached;
 }
 

@@ -5,6 +5,7 @@
 // queued member. Every extracted member is checked against its stored CRC-32.
 
 #include "containers/ArchiveWrapper.h"
+#include "containers/ExtractionQueue.h"
 #include "containers/RarHeaders.h"
 
 #include <map>
@@ -27,16 +28,10 @@ public:
                       const TConfirmEntryEvent& Confirm, int Kind) override;
 
 private:
-    struct TTarget {
-        std::string Root;      // the folder that holds the confirmed target
-        std::string Relative;  // below Root
-    };
-    void Queue(const std::string& Key, TTarget Target);
 
     std::vector<TRarMember> Members;
     std::unordered_map<std::string, std::size_t> MemberOfKey;  // key in Entries -> index in Members
-    std::map<std::string, std::vector<TTarget>> Targets;        // queued keys and where they go
-    int PendingCount = 0;
+    TExtractionQueue Queued;
 };
 
 }  // namespace tavrolin

@@ -156,46 +156,12 @@ void TZIPArchiveWrapper::QueueExtraction(std::uint64_t Member, const std::string
 bool TZIPArchiveWrapper::ExtractEntry(const std::string& PathInside, const std::string& LocalDestination,
                                       const TConfirmEntryEvent& Confirm, int Kind)
 {
-    auto Found = Kind == ckDirectory ? Entries.end() : Entries.find(PathInside);
-    if (Found == Entries.end())
-        Found = Entries.find(WithTrailingSlash(PathInside));
-    if (Found == Entries.end())
-        return false;
-    const std::string Destination = RemoveTrailingDelimiter(LocalDestination);
-    if (Found->first.back() != '/') {
-        std::string Target = Destination;
-        if (Confirm && !Confirm(Target, true, Found->second.Size))
-            return false;
-        QueueExtraction(MemberOf(Found->second), ExtractFileDir(Target), ExtractFileName(Target));
-        return true;
-    }
-    // A folder: its members below the destination, folders included, so empty ones
-    // appear. The folder that holds the destination is the confined root, so a link in
-    // place of the folder is never followed.
-    const std::string& Prefix = Found->first;
-    const std::string Root = ExtractFileDir(Destination);
-    const std::string Top = ExtractFileName(Destination);
-    Pending = TPending::Extract;
-    Extractions.push_back({NoMember, Root, Top});
-    for (auto Next = std::next(Found); Next != Entries.end() && Next->first.compare(0, Prefix.size(), Prefix) == 0;
-         ++Next) {
-        std::string Relative = RemoveTrailingDelimiter(Next->first.substr(Prefix.size()));
-        if (Next->first.back() == '/') {
-            Extractions.push_back({NoMember, Root, Top + "/" + Relative});
-            continue;
-        }
-        std::string Target = Destination + "/" + Relative;
-        if (Confirm) {
-            if (!Confirm(Target, true, Next->second.Size))
-                continue;
-            // A rename keeps the member in its folder under the new name.
-            const std::string Renamed = ExtractFileName(Target);
-            const size_t Slash = Relative.rfind('/');
-            Relative = (Slash == std::string::npos ? std::string() : Relative.substr(0, Slash + 1)) + Renamed;
-        }
-        QueueExtraction(MemberOf(Next->second), Root, Top + "/" + Relative);
-    }
-    return true;
+    // Folders are queued too, so empty ones appear.
+    return PlanExtraction(PathInside, LocalDestination, Confirm, Kind,
+                          [this](auto Entry, const std::string& Root, const std::string& Relative) {
+                              QueueExtraction(Entry->first.back() == '/' ? NoMember : MemberOf(Entry->second),
+                                              Root, Relative);
+                          });
 }
 
 bool TZIPArchiveWrapper::PutEntry(const std::string& LocalSource, const std::string& DestinationInside,
