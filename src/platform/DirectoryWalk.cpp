@@ -14,47 +14,6 @@ namespace tavrolin {
 
 namespace {
 
-std::int64_t Nanoseconds(const timespec& Time)
-{
-    return std::int64_t(Time.tv_sec) * 1000000000 + Time.tv_nsec;
-}
-
-TFileType TypeOfMode(mode_t Mode)
-{
-    if (S_ISREG(Mode))
-        return TFileType::ftRegular;
-    if (S_ISDIR(Mode))
-        return TFileType::ftDirectory;
-    if (S_ISLNK(Mode))
-        return TFileType::ftSymlink;
-    return TFileType::ftSpecial;
-}
-
-TFileStatus StatusOf(const struct stat& Info)
-{
-    TFileStatus Status;
-    Status.Type = TypeOfMode(Info.st_mode);
-    Status.Device = Info.st_dev;
-    Status.Inode = Info.st_ino;
-    Status.Size = std::uint64_t(Info.st_size);
-    Status.Links = std::uint64_t(Info.st_nlink);
-    Status.Mode = Info.st_mode & 07777;
-    Status.AccessedNs = Nanoseconds(Info.st_atim);
-    Status.ModifiedNs = Nanoseconds(Info.st_mtim);
-    return Status;
-}
-
-TFileStatus StatusAt(int Fd, const std::string& Name, int Flags)
-{
-    struct stat Info;
-    if (fstatat(Fd, Name.c_str(), &Info, Flags) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR || (errno == ELOOP && !(Flags & AT_SYMLINK_NOFOLLOW)))
-            return {};
-        RaiseSystemError(errno);
-    }
-    return StatusOf(Info);
-}
-
 bool SameIdentity(const TFileStatus& A, const TFileStatus& B)
 {
     return A.Exists() && B.Exists() && A.Device == B.Device && A.Inode == B.Inode;
@@ -135,7 +94,7 @@ std::vector<TFolderEntry> TDirectory::Entries() const
         case DT_REG: Type = TFileType::ftRegular; break;
         case DT_DIR: Type = TFileType::ftDirectory; break;
         case DT_LNK: Type = TFileType::ftSymlink; break;
-        case DT_UNKNOWN: Type = StatusAt(dirfd(Stream), Entry->d_name, AT_SYMLINK_NOFOLLOW).Type; break;
+        case DT_UNKNOWN: Type = ReadFileStatusAt(dirfd(Stream), Entry->d_name, false).Type; break;
         default: Type = TFileType::ftSpecial; break;
         }
         if (Type != TFileType::ftMissing)
@@ -146,10 +105,7 @@ std::vector<TFolderEntry> TDirectory::Entries() const
 
 TFileStatus TDirectory::Status() const
 {
-    struct stat Info;
-    if (fstat(Fd, &Info) != 0)
-        RaiseSystemError(errno);
-    return StatusOf(Info);
+    return ReadOpenFileStatus(Fd);
 }
 
 std::uint32_t TDirectory::Mode() const
@@ -161,12 +117,12 @@ std::uint32_t TDirectory::Mode() const
 
 TFileStatus TDirectory::Status(const std::string& Name) const
 {
-    return StatusAt(Fd, Name, AT_SYMLINK_NOFOLLOW);
+    return ReadFileStatusAt(Fd, Name, false);
 }
 
 TFileStatus TDirectory::Resolved(const std::string& Name) const
 {
-    return StatusAt(Fd, Name, 0);
+    return ReadFileStatusAt(Fd, Name, true);
 }
 
 bool TDirectory::IsMountPoint(const std::string& Name) const

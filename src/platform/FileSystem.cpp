@@ -40,15 +40,9 @@ static TFileType TypeOfMode(mode_t Mode)
     return TFileType::ftSpecial;
 }
 
-TFileStatus ReadFileStatus(const std::string& Path)
+static TFileStatus StatusOf(const struct stat& Info)
 {
-    struct stat Info;
     TFileStatus Status;
-    if (lstat(Path.c_str(), &Info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return Status;
-        RaiseSystemError(errno);
-    }
     Status.Type = TypeOfMode(Info.st_mode);
     Status.Device = Info.st_dev;
     Status.Inode = Info.st_ino;
@@ -58,6 +52,30 @@ TFileStatus ReadFileStatus(const std::string& Path)
     Status.AccessedNs = Nanoseconds(Info.st_atim);
     Status.ModifiedNs = Nanoseconds(Info.st_mtim);
     return Status;
+}
+
+TFileStatus ReadFileStatusAt(int Fd, const std::string& Name, bool FollowLinks)
+{
+    struct stat Info;
+    if (fstatat(Fd, Name.c_str(), &Info, FollowLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR || (errno == ELOOP && FollowLinks))
+            return {};
+        RaiseSystemError(errno);
+    }
+    return StatusOf(Info);
+}
+
+TFileStatus ReadOpenFileStatus(int Fd)
+{
+    struct stat Info;
+    if (fstat(Fd, &Info) != 0)
+        RaiseSystemError(errno);
+    return StatusOf(Info);
+}
+
+TFileStatus ReadFileStatus(const std::string& Path)
+{
+    return ReadFileStatusAt(AT_FDCWD, Path, false);
 }
 
 std::string SymbolicLinkTarget(const std::string& Path)

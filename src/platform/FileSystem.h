@@ -40,6 +40,11 @@ struct TFileStatus {
 // Status of the path itself; a final link is not followed. A missing path gives
 // ftMissing; other failures (no access to a parent folder) raise.
 TFileStatus ReadFileStatus(const std::string& Path);
+// The status of Name in the open folder Fd, of a link itself unless FollowLinks (a link
+// loop then counts as missing); a missing entry gives ftMissing.
+TFileStatus ReadFileStatusAt(int Fd, const std::string& Name, bool FollowLinks);
+// The status of an open descriptor.
+TFileStatus ReadOpenFileStatus(int Fd);
 
 // The text a symbolic link holds; empty when Path is no link or cannot be read.
 std::string SymbolicLinkTarget(const std::string& Path);
