@@ -195,17 +195,24 @@ void TFTPWrapper::ChangeTo(const std::string& Path)
     Client.ChangeDirectory(Path);
 }
 
-void TFTPWrapper::ReturnToCurrent()
+bool TFTPWrapper::Attempt(const std::function<void()>& Step)
 {
-    if (!Client.Connected())
-        return;
     try {
-        ChangeTo(CurrentPath);
+        Step();
+        return true;
     } catch (const EAbort&) {
         throw;
     } catch (const Exception& Error) {
         Fail(Error);
+        return false;
     }
+}
+
+void TFTPWrapper::ReturnToCurrent()
+{
+    if (!Client.Connected())
+        return;
+    Attempt([this] { ChangeTo(CurrentPath); });
 }
 
 void TFTPWrapper::Fail(const std::exception& Error)
@@ -471,14 +478,7 @@ bool TFTPWrapper::DownloadTree(const std::string& Name, TConfinedFolder& Folder,
     bool Done = true;
     std::vector<std::pair<std::string, std::string>> Folders;
     std::vector<TFtpListItem> Items;
-    try {
-        Items = ListHere();
-    } catch (const EAbort&) {
-        throw;
-    } catch (const Exception& Error) {
-        Fail(Error);
-        Done = false;
-    }
+    Done = Attempt([&] { Items = ListHere(); }) && Done;
     for (const TFtpListItem& Item : Items) {
         const std::string Local = CleanEntryName(Item.Name);
         if (Item.Name == "." || Item.Name == ".." || Local.empty())
@@ -499,14 +499,7 @@ bool TFTPWrapper::DownloadTree(const std::string& Name, TConfinedFolder& Folder,
     }
     for (const auto& [Remote, Local] : Folders)
         Done = DownloadTree(Remote, Folder, Local, Confirm) && Done;
-    try {
-        Client.ChangeToParent();
-    } catch (const EAbort&) {
-        throw;
-    } catch (const Exception& Error) {
-        Fail(Error);
-        Done = false;
-    }
+    Done = Attempt([&] { Client.ChangeToParent(); }) && Done;
     return Done;
 }
 
@@ -583,14 +576,8 @@ bool TFTPWrapper::UploadTree(const std::string& Local, const std::string& Name, 
     } catch (const EFtpError&) {
         // It may exist already: the upload merges into it.
     }
-    try {
-        Client.ChangeDirectory(Name);
-    } catch (const EAbort&) {
-        throw;
-    } catch (const Exception& Error) {
-        Fail(Error);
+    if (!Attempt([&] { Client.ChangeDirectory(Name); }))
         return false;
-    }
     std::vector<std::string> Existing;
     try {
         Existing = Client.NameList();
@@ -618,14 +605,7 @@ bool TFTPWrapper::UploadTree(const std::string& Local, const std::string& Name, 
     }
     for (const std::string& Folder : Folders)
         Done = UploadTree(Local + "/" + Folder, Folder, Shown + "/" + Folder, Confirm) && Done;
-    try {
-        Client.ChangeToParent();
-    } catch (const EAbort&) {
-        throw;
-    } catch (const Exception& Error) {
-        Fail(Error);
-        Done = false;
-    }
+    Done = Attempt([&] { Client.ChangeToParent(); }) && Done;
     return Done;
 }
 

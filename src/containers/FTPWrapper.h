@@ -74,6 +74,8 @@ private:
     void ReturnToCurrent();
     int KindOf(const std::string& Name) const;
     void Fail(const std::exception& Error);
+    // Runs Step; a failure other than an abort is reported with Fail and gives false.
+    bool Attempt(const std::function<void()>& Step);
     std::vector<TFtpListItem> ListHere();
     bool DeleteTree(const std::string& Name);
     bool DownloadFile(const std::string& Name, TConfinedFolder& Folder, const std::string& Relative);
