@@ -89,7 +89,7 @@ bool LinkStaysInside(const std::string& RelativeLink, const std::string& Target)
 }
 
 TLibArchiveWrapper::TLibArchiveWrapper(const std::string& ArchivePath, const TProgressCallback& Progress)
-    : TArchiveWrapper(ArchivePath)
+    : TOnePassArchiveWrapper(ArchivePath)
 {
     Capabilities = caExtract;
     std::size_t Count = 0;
@@ -116,53 +116,28 @@ TLibArchiveWrapper::TLibArchiveWrapper(const std::string& ArchivePath, const TPr
     AddMissingFolders();
 }
 
-void TLibArchiveWrapper::ListDirectory(const std::string& PathInside, TFileListModel& List)
-{
-    ListDirectoryFromEntries(PathInside, List);
-}
-
-void TLibArchiveWrapper::BeginOperation(const TProgressCallback& Progress)
-{
-    TArchiveWrapper::BeginOperation(Progress);
-    EndOperation();
-}
-
-void TLibArchiveWrapper::EndOperation()
-{
-    Queued.Clear();
-}
-
-bool TLibArchiveWrapper::ExtractEntry(const std::string& PathInside, const std::string& LocalDestination,
-                                      const TConfirmEntryEvent& Confirm, int Kind)
-{
-    return PlanExtraction(PathInside, LocalDestination, Confirm, Kind,
-                          [this](auto Entry, const std::string& Root, const std::string& Relative) {
-                              Queued.Queue(Entry->first, {Root, Relative});
-                          });
-}
-
 int TLibArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
 {
     ErrorText.clear();
-    if (Queued.Pending() == 0)
+    if (PendingCount() == 0)
         return 0;
     // Folders, made ones included, need no data: they are made first, so an empty one
     // appears even when the archive holds no record of it.
-    int Failures = Queued.MakeFolders(ErrorText);
-    if (Queued.Pending() == 0)
+    int Failures = MakeQueuedFolders();
+    if (PendingCount() == 0)
         return Failures;
     try {
         std::vector<char> Buffer(1 << 20);
         ForEachEntry(ArchivePath, [&](const TLibArchiveEntry& Entry, TLibArchiveReader& Reader) {
-            const std::vector<TExtractionQueue::TTarget> Wanted = Queued.Take(KeyOf(Entry));
+            const std::vector<TTarget> Wanted = TakeQueued(KeyOf(Entry));
             if (Wanted.empty())
                 return true;
             try {
                 if (Entry.Type == TArchiveEntryType::SymbolicLink) {
-                    for (const TExtractionQueue::TTarget& Target : Wanted) {
+                    for (const TTarget& Target : Wanted) {
                         if (!LinkStaysInside(Target.Relative, Entry.LinkTarget))
                             throw Exception("\"" + Entry.Path + "\" links outside the destination and was not created");
-                        Queued.FolderFor(Target.Root).MakeLink(Target.Relative, Entry.LinkTarget);
+                        FolderFor(Target.Root).MakeLink(Target.Relative, Entry.LinkTarget);
                     }
                 } else if (Entry.Type != TArchiveEntryType::File) {
                     throw Exception("\"" + Entry.Path + "\" is a hard link or a device and was not created");
@@ -170,8 +145,8 @@ int TLibArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
                     if (Entry.Encrypted)
                         throw Exception("\"" + Entry.Path + "\" is encrypted");
                     std::vector<std::unique_ptr<TConfinedFile>> Files;
-                    for (const TExtractionQueue::TTarget& Target : Wanted)
-                        Files.push_back(std::make_unique<TConfinedFile>(Queued.FolderFor(Target.Root), Target.Relative,
+                    for (const TTarget& Target : Wanted)
+                        Files.push_back(std::make_unique<TConfinedFile>(FolderFor(Target.Root), Target.Relative,
                                                                         (Entry.Mode & 0777) | 0600));
                     std::uint64_t Written = 0;
                     for (std::size_t Got; (Got = Reader.Read(Buffer.data(), Buffer.size())) > 0;) {
@@ -192,15 +167,15 @@ int TLibArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
             }
             if (Progress)
                 Progress();
-            return Queued.Pending() > 0;
+            return PendingCount() > 0;
         });
     } catch (const EAbort&) {
         throw;
     } catch (const Exception& Error) {
         ErrorText = Error.Message();
     }
-    const int Unreached = Queued.Pending();
-    Queued.Clear();
+    const int Unreached = PendingCount();
+    EndOperation();
     return Failures + Unreached;
 }
 

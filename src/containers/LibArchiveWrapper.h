@@ -6,8 +6,7 @@
 // batch. A link member is made only when its target stays inside the destination;
 // devices, FIFOs, hard links and set-uid bits are never made.
 
-#include "containers/ArchiveWrapper.h"
-#include "containers/ExtractionQueue.h"
+#include "containers/OnePassArchiveWrapper.h"
 
 #include <map>
 #include <string>
@@ -16,21 +15,13 @@
 
 namespace tavrolin {
 
-class TLibArchiveWrapper : public TArchiveWrapper {
+class TLibArchiveWrapper : public TOnePassArchiveWrapper {
 public:
     // Raises with libarchive's text when the file is no readable archive or is damaged.
     TLibArchiveWrapper(const std::string& ArchivePath, const TProgressCallback& Progress);
 
-    void ListDirectory(const std::string& PathInside, TFileListModel& List) override;
-    void BeginOperation(const TProgressCallback& Progress) override;
     int ExecuteOperation(const TProgressCallback& Progress) override;
-    void EndOperation() override;
-    bool ExtractEntry(const std::string& PathInside, const std::string& LocalDestination,
-                      const TConfirmEntryEvent& Confirm, int Kind) override;
 
-private:
-
-    TExtractionQueue Queued;
 };
 
 // Whether a link at RelativeLink (below the destination) pointing to Target stays inside

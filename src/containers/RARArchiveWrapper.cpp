@@ -67,7 +67,7 @@ std::string KeyOf(const std::string& StoredName, bool Directory)
 }  // namespace
 
 TRARArchiveWrapper::TRARArchiveWrapper(const std::string& ArchivePath, const TProgressCallback& Progress)
-    : TArchiveWrapper(ArchivePath)
+    : TOnePassArchiveWrapper(ArchivePath)
 {
     Capabilities = caExtract;
     TRarHeaders Headers;
@@ -108,40 +108,15 @@ TRARArchiveWrapper::TRARArchiveWrapper(const std::string& ArchivePath, const TPr
     AddMissingFolders();
 }
 
-void TRARArchiveWrapper::ListDirectory(const std::string& PathInside, TFileListModel& List)
-{
-    ListDirectoryFromEntries(PathInside, List);
-}
-
-void TRARArchiveWrapper::BeginOperation(const TProgressCallback& Progress)
-{
-    TArchiveWrapper::BeginOperation(Progress);
-    EndOperation();
-}
-
-void TRARArchiveWrapper::EndOperation()
-{
-    Queued.Clear();
-}
-
-bool TRARArchiveWrapper::ExtractEntry(const std::string& PathInside, const std::string& LocalDestination,
-                                      const TConfirmEntryEvent& Confirm, int Kind)
-{
-    return PlanExtraction(PathInside, LocalDestination, Confirm, Kind,
-                          [this](auto Entry, const std::string& Root, const std::string& Relative) {
-                              Queued.Queue(Entry->first, {Root, Relative});
-                          });
-}
-
 int TRARArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
 {
     ErrorText.clear();
-    if (Queued.Pending() == 0)
+    if (PendingCount() == 0)
         return 0;
     // Folders, made ones included, need no data: they are made first, so an empty one
     // appears even when the archive holds no record of it.
-    int Failures = Queued.MakeFolders(ErrorText);
-    if (Queued.Pending() == 0)
+    int Failures = MakeQueuedFolders();
+    if (PendingCount() == 0)
         return Failures;
 
     std::unique_ptr<TLibArchiveReader> Reader;
@@ -149,11 +124,11 @@ int TRARArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
         Reader = std::make_unique<TLibArchiveReader>(ArchivePath, TArchiveFormats::Rar);
     } catch (const Exception&) {
         ErrorText = "UNRAR: Cannot open archive";
-        return Failures + Queued.Pending();
+        return Failures + PendingCount();
     }
     std::vector<char> Buffer(1 << 20);
     TLibArchiveEntry Entry;
-    while (Queued.Pending() > 0) {
+    while (PendingCount() > 0) {
         try {
             if (!Reader->Next(Entry))
                 break;
@@ -165,7 +140,7 @@ int TRARArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
         const auto Member = MemberOfKey.find(Key);
         if (Member == MemberOfKey.end())
             continue;
-        const std::vector<TExtractionQueue::TTarget> Wanted = Queued.Take(Key);
+        const std::vector<TTarget> Wanted = TakeQueued(Key);
         if (Wanted.empty())
             continue;
         const TRarMember& Header = Members[Member->second];
@@ -175,8 +150,8 @@ int TRARArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
             if (Header.Encrypted || Entry.Encrypted)
                 RaiseUnrar("Missing password: \"" + Header.Name + "\" is encrypted");
             std::vector<std::unique_ptr<TConfinedFile>> Files;
-            for (const TExtractionQueue::TTarget& Target : Wanted)
-                Files.push_back(std::make_unique<TConfinedFile>(Queued.FolderFor(Target.Root), Target.Relative, 0644));
+            for (const TTarget& Target : Wanted)
+                Files.push_back(std::make_unique<TConfinedFile>(FolderFor(Target.Root), Target.Relative, 0644));
             std::uint32_t Crc = 0;
             std::uint64_t Written = 0;
             for (std::size_t Got; (Got = Reader->Read(Buffer.data(), Buffer.size())) > 0;) {
@@ -202,8 +177,8 @@ int TRARArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
         if (Progress)
             Progress();
     }
-    const int Unreached = Queued.Pending();
-    Queued.Clear();
+    const int Unreached = PendingCount();
+    EndOperation();
     return Failures + Unreached;
 }
 

@@ -4,8 +4,7 @@
 // libarchive, in one pass per batch in archive order, read only as far as the last
 // queued member. Every extracted member is checked against its stored CRC-32.
 
-#include "containers/ArchiveWrapper.h"
-#include "containers/ExtractionQueue.h"
+#include "containers/OnePassArchiveWrapper.h"
 #include "containers/RarHeaders.h"
 
 #include <map>
@@ -15,23 +14,16 @@
 
 namespace tavrolin {
 
-class TRARArchiveWrapper : public TArchiveWrapper {
+class TRARArchiveWrapper : public TOnePassArchiveWrapper {
 public:
     // Raises "UNRAR: " + the reason ("Not RAR archive", "File header broken", ...).
     TRARArchiveWrapper(const std::string& ArchivePath, const TProgressCallback& Progress);
 
-    void ListDirectory(const std::string& PathInside, TFileListModel& List) override;
-    void BeginOperation(const TProgressCallback& Progress) override;
     int ExecuteOperation(const TProgressCallback& Progress) override;
-    void EndOperation() override;
-    bool ExtractEntry(const std::string& PathInside, const std::string& LocalDestination,
-                      const TConfirmEntryEvent& Confirm, int Kind) override;
 
 private:
-
     std::vector<TRarMember> Members;
     std::unordered_map<std::string, std::size_t> MemberOfKey;  // key in Entries -> index in Members
-    TExtractionQueue Queued;
 };
 
 }  // namespace tavrolin
