@@ -627,6 +627,7 @@ void TImageView::FloatingPreviewActionExecute()
 {
     if (FullScreenShow) {
         FullScreenShow = false;
+        ScreenSaverOff.reset();
         FloatingPreviewAction->setChecked(false);
         AnimationTimer->stop();
         Canvas->Animated = false;
@@ -644,6 +645,7 @@ void TImageView::FloatingPreviewActionExecute()
     if (!SlideTimer)
         return;
     FullScreenShow = true;
+    ScreenSaverOff = std::make_unique<TScreenSaverInhibitor>(ProgramText("SFullScreenSlideShow"));
     FloatingPreviewAction->setChecked(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
