@@ -12,6 +12,7 @@
 #include "platform/FileCompare.h"
 #include "platform/ProcessStart.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
 #include "ui/ProgressIndicator.h"
 #include "ui/Settings.h"
 
@@ -197,7 +198,7 @@ void SynchronizeDirectories(TMainForm& Form)
         const int Grow = std::max(0, Label.y() + Label.height() + 4 - Progress.AbortButton->y());
         Progress.setFixedSize(Progress.width(), Progress.height() + Grow);
         Progress.AbortButton->move(Progress.AbortButton->x(), Progress.AbortButton->y() + Grow);
-        Label.setText(QStringLiteral("Synchronize directories"));
+        Label.setText(ProgramText("SSynchronizeDirectories"));
 
         const std::string LogPath = PrepareCommandOutput(Form);
         QFile Log(FromUtf8(LogPath));
@@ -207,7 +208,7 @@ void SynchronizeDirectories(TMainForm& Form)
         Outcome = tavrolin::SynchronizeDirectories(Source, Destination, Answer == mrYes, Events);
     }
     const int Button = CustomButtonDialog(FromUtf8(SyncReport(Outcome)), Outcome.Errors.empty() ? mtInformation : mtError,
-                                          {QStringLiteral("OK"), QStringLiteral("Open log")}, 1);
+                                          {ProgramText("SMsgDlgOK"), ProgramText("SOpenLog")}, 1);
     if (Button == 2)
         ShowCommandOutput(Form);
 }

@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "ui/EventUtils.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
 #include "viewer/FileView.h"
 
 #include <QComboBox>
@@ -172,7 +173,7 @@ void ShowCommandOutput(TMainForm& Form)
         MessageDialog(QStringLiteral("No command output"), mtInformation, mbOKOnly);
         return;
     }
-    ShowTextWindow(QStringLiteral("Output"), FromUtf8(Contents));
+    ShowTextWindow(ProgramText("SOutputWindow"), FromUtf8(Contents));
 }
 
 void RunCommandLine(TMainForm& Form, bool Shift)

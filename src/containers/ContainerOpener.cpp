@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/TimeZone.h"
 #include "ui/InputQuery.h"
+#include "ui/ProgramTexts.h"
 #include "ui/ProgressIndicator.h"
 
 #include <QLabel>
@@ -165,8 +166,8 @@ TPasswordPrompt DialogPasswordPrompt()
 {
     return [](const std::string& User, const std::string&, std::string& Password) {
         QString Answer;
-        if (!InputQueryDialog(QStringLiteral("FTP connection"),
-                              QStringLiteral("Enter password for %1:").arg(QString::fromStdString(User)), Answer, {},
+        if (!InputQueryDialog(ProgramText("SFTPConnection"),
+                              ProgramText("SEnterPassword", {QString::fromStdString(User)}), Answer, {},
                               true, 160))
             return false;
         Password = Answer.toStdString();

@@ -296,7 +296,7 @@ void TFileViewFrame::ShowFileUnguarded(const std::string& FileName, const QStrin
     SetNextPriorEnabled(false);
     if (Windowed)
         emit CaptionChanged(Text8(FileName));
-    InfoLabel->setText(QStringLiteral("Loading..."));
+    InfoLabel->setText(ProgramText("SLoading"));
     // Reloading the text shown keeps the caret.
     const bool SameFile = FileName == ShownFile && Kind == vkText && Text;
     const int Caret = SameFile ? Text->textCursor().position() : 0;
@@ -405,7 +405,7 @@ void TFileViewFrame::CreateTextBox(bool Rich)
     Text->PopupMenu->addAction(DecodeUTF8Item);
     Text->PopupMenu->addAction(ProgramText("SViewerFind"), QKeySequence(QStringLiteral("F3")), this,
                                [this] { FindNextItemClick(); });
-    Text->OnCaretLine = [this](int Line) { InfoLabel->setText(QStringLiteral("Line %1").arg(Line)); };
+    Text->OnCaretLine = [this](int Line) { InfoLabel->setText(ProgramText("SLineN", {QString::number(Line)})); };
     ViewStack->addWidget(Text);
     ViewStack->setCurrentWidget(Text);
     if (isVisible() && (isActiveWindow() || hasFocus()))
