@@ -13,6 +13,7 @@
 #include "platform/ProcessStart.h"
 #include "platform/TextTable.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
 #include "ui/ProgressIndicator.h"
 #include "ui/Settings.h"
 
@@ -198,7 +199,7 @@ void SynchronizeDirectories(TMainForm& Form)
         const int Grow = std::max(0, Label.y() + Label.height() + 4 - Progress.AbortButton->y());
         Progress.setFixedSize(Progress.width(), Progress.height() + Grow);
         Progress.AbortButton->move(Progress.AbortButton->x(), Progress.AbortButton->y() + Grow);
-        Label.setText(ProgramText("SSynchronizing"));
+        Label.setText(ProgramText("SSynchronizeDirectories"));
 
         const std::string LogPath = PrepareCommandOutput(Form);
         QFile Log(FromUtf8(LogPath));

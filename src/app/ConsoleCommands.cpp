@@ -11,6 +11,7 @@
 #include "platform/TextTable.h"
 #include "ui/EventUtils.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
 #include "viewer/FileView.h"
 
 #include <QComboBox>
@@ -173,7 +174,7 @@ void ShowCommandOutput(TMainForm& Form)
         MessageDialog(ProgramText("SNoCommandOutput"), mtInformation, mbOKOnly);
         return;
     }
-    ShowTextWindow(QStringLiteral("Output"), FromUtf8(Contents));
+    ShowTextWindow(ProgramText("SOutputWindow"), FromUtf8(Contents));
 }
 
 void RunCommandLine(TMainForm& Form, bool Shift)

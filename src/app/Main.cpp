@@ -17,6 +17,7 @@
 #include "ui/InputQuery.h"
 #include "ui/LanguageSelector.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
 #include "ui/Settings.h"
 #include "ui/ValueEdits.h"
 
@@ -311,7 +312,7 @@ void TMainForm::BindActions()
     });
     A.Bind("SpecifyCompareToolItem", [this] {
         AskText(PlainCaption(MainActions->Get("SpecifyCompareToolItem").text()),
-                ProgramText("SCompareToolPrompt", {QStringLiteral("%1"), QStringLiteral("%2")}), "CompareCommand",
+                ProgramText("SCompareToolPrompt"), "CompareCommand",
                 300);
     });
     A.Bind("SetThumbnailSizeItem", [this] { AskThumbnailSize(); });
@@ -748,7 +749,7 @@ void TMainForm::AskCropRatio()
 {
     long double Ratio = DefaultCropRatio;
     if (FloatInputQuery(PlainCaption(MainActions->Get("DefaultCropRatioItem").text()),
-                        ProgramText("SRatioPrompt"), Ratio, 0, 1000))
+                        ProgramText("SCropRatioPrompt"), Ratio, 0, 1000))
         DefaultCropRatio = static_cast<double>(Ratio);
 }
 

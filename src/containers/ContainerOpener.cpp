@@ -9,6 +9,7 @@
 #include "platform/TextTable.h"
 #include "platform/TimeZone.h"
 #include "ui/InputQuery.h"
+#include "ui/ProgramTexts.h"
 #include "ui/ProgressIndicator.h"
 
 #include <QLabel>
@@ -165,8 +166,9 @@ TPasswordPrompt DialogPasswordPrompt()
 {
     return [](const std::string& User, const std::string&, std::string& Password) {
         QString Answer;
-        if (!InputQueryDialog(ProgramText("SFtpConnection"),
-                              ProgramText("SEnterPassword", {QString::fromStdString(User)}), Answer, {}, true, 160))
+        if (!InputQueryDialog(ProgramText("SFTPConnection"),
+                              ProgramText("SEnterPassword", {QString::fromStdString(User)}), Answer, {},
+                              true, 160))
             return false;
         Password = Answer.toStdString();
         return true;

@@ -461,7 +461,7 @@ void TCopyJob::CopyData(const TSpot& Source, const TDirectory& TargetFolder, con
         const std::int64_t Done = std::int64_t((BytesDone + ChunkSize - 1) / ChunkSize);
         const std::int64_t Elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                                          std::chrono::steady_clock::now() - Started).count();
-        Window.SetFileProgress(Done, ProgramMessage("SEta", {FormatClock(EstimateRemaining(Done, Blocks, Elapsed))}));
+        Window.SetFileProgress(Done, ProgramText("SETA").toStdString() + FormatClock(EstimateRemaining(Done, Blocks, Elapsed)));
         if (Kind == jkCopy)  // the main bar moves with the blocks, not only per file
             Window.SetPosition(std::int64_t((BytesProcessed - Size + BytesDone) / 1024) + ItemsDone);
         Gate.CheckAbort();

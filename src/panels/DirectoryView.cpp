@@ -6,6 +6,7 @@
 #include "platform/TextTable.h"
 #include "platform/Volumes.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
 #include "ui/Settings.h"
 
 #include <QApplication>
@@ -104,7 +105,7 @@ TDirectoryFrame::TDirectoryFrame(QWidget* Parent)
     DirectoryEdit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     DirectoryEdit->setMinimumContentsLength(8);
     ParentDirButton->setAutoRaise(true);
-    ParentDirButton->setToolTip(QStringLiteral("Parent directory"));
+    ParentDirButton->setToolTip(ProgramText("SParentDirectory"));
     ParentDirButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
     ParentDirButton->setFocusPolicy(Qt::NoFocus);
     SelectionLabel->setFixedHeight(int(fontMetrics().height() * 1.2));
@@ -365,7 +366,7 @@ void TDirectoryFrame::ShowDriveList(bool SyncOther)
         const TVolumeInfo& Volume = Volumes[I];
         TFileEntry* Entry = Model.AddEntry(TFindRecord{Volume.RootPath, faDirectory, 0, 0, 0, 0});
         Entry->Size = Free[I] ? *Free[I] : UINT64_MAX;
-        Model.SetTypeOverride(Entry, ProgramText(Volume.IsNetwork ? "SNetworkDrive" : "SLocalDisk"));
+        Model.SetTypeOverride(Entry, Volume.IsNetwork ? ProgramText("SNetworkDrive") : ProgramText("SLocalDisk"));
         Model.SetExtraText(Entry, lcModified, Text(Volume.Label));
         Model.SetExtraText(Entry, lcAttributes, Text(Volume.FileSystem));
         const std::string Root = AddTrailingDelimiter(Volume.RootPath);

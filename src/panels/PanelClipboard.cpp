@@ -74,7 +74,7 @@ void CopyToClipboard(TDirectoryFrame& Panel, bool Cut)
     if (Paths.empty())
         throw Exception("Operation aborted");
     QApplication::clipboard()->setMimeData(FilesMimeData(Paths, Cut));
-    ShowBadge(Panel, ProgramText(Cut ? "SCutToClipboard" : "SCopiedToClipboard"));
+    ShowBadge(Panel, ProgramText(Cut ? "SCutBadge" : "SCopyBadge"));
 }
 
 void TransferPaths(const std::vector<std::string>& Paths, const std::string& Destination, bool Move)

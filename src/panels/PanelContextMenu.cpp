@@ -97,11 +97,11 @@ void TPanelContextMenu::Fill(QMenu& Menu)
     }
     Menu.addSeparator();
     if (!Drives) {
-        Menu.addAction(QStringLiteral("Copy to clipboard"), Run([](TDirectoryFrame& P) { CopyToClipboard(P, false); }))
+        Menu.addAction(ProgramText("SCopyToClipboard"), Run([](TDirectoryFrame& P) { CopyToClipboard(P, false); }))
             ->setEnabled(!Container);
-        Menu.addAction(QStringLiteral("Cut to clipboard"), Run([](TDirectoryFrame& P) { CopyToClipboard(P, true); }))
+        Menu.addAction(ProgramText("SCutToClipboard"), Run([](TDirectoryFrame& P) { CopyToClipboard(P, true); }))
             ->setEnabled(!Container);
-        Menu.addAction(QStringLiteral("Paste from clipboard"), Run([](TDirectoryFrame& P) { PasteFromClipboard(P); }))
+        Menu.addAction(ProgramText("SPasteFromClipboard"), Run([](TDirectoryFrame& P) { PasteFromClipboard(P); }))
             ->setEnabled(!Container);
     }
     Menu.addAction(ProgramText("SCopyPath"), Run([](TDirectoryFrame& P) { CopyPathToClipboard(P); }))
@@ -110,7 +110,7 @@ void TPanelContextMenu::Fill(QMenu& Menu)
         Menu.addAction(ProgramText("SCopyGeotag"), Run([](TDirectoryFrame& P) { CopyNameAndGeotag(P); }));
     if (LocalRow) {
         Menu.addSeparator();
-        Menu.addAction(QStringLiteral("&Recycle"), Run([](TDirectoryFrame& P) { emit P.DeleteRequested(false); }));
+        Menu.addAction(ProgramText("SRecycleItem"), Run([](TDirectoryFrame& P) { emit P.DeleteRequested(false); }));
     }
     if (AddExtraItems && !Drives && !Container) {
         Menu.addSeparator();

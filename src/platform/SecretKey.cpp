@@ -75,7 +75,7 @@ std::string RandomKey()
 // The key file's contents, nothing when there is no file; raises when it is unsafe.
 std::optional<TKey> ReadKeyFile(const std::string& Path)
 {
-    const int Fd = ::open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int Fd = ::open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);  // a FIFO is refused, not waited on
     if (Fd < 0) {
         if (errno == ENOENT)
             return std::nullopt;

@@ -13,7 +13,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace tavrolin {
 
@@ -134,6 +138,59 @@ int ConnectAddress(const sockaddr* Address, socklen_t Length, int TimeoutMs, con
     return -1;
 }
 
+using TAddressList = std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)>;
+
+// One name resolution on a thread of its own: getaddrinfo blocks for as long as the
+// resolver takes, so the caller waits in slices with its hook (the window stays alive,
+// Cancel works). A caller that stops waiting leaves the thread to finish and clean up.
+class TResolution {
+public:
+    static std::shared_ptr<TResolution> Start(const std::string& Host, const std::string& Service)
+    {
+        auto Shared = std::make_shared<TResolution>();
+        std::thread([Shared, Host, Service] {
+            addrinfo Hints{};
+            Hints.ai_family = AF_UNSPEC;
+            Hints.ai_socktype = SOCK_STREAM;
+            addrinfo* Found = nullptr;
+            const int Result = ::getaddrinfo(Host.c_str(), Service.c_str(), &Hints, &Found);
+            TAddressList Owned(Result == 0 ? Found : nullptr, &::freeaddrinfo);
+            const std::lock_guard<std::mutex> Guard(Shared->Lock);
+            Shared->Result = Result;
+            Shared->Addresses = std::move(Owned);
+            Shared->Finished = true;
+            Shared->Done.notify_all();
+        }).detach();
+        return Shared;
+    }
+
+    // The addresses; raises on a failed lookup or when TimeoutMs passed first.
+    TAddressList Wait(const std::string& Host, int TimeoutMs, const TSocketWaitHook& Hook)
+    {
+        const auto Deadline = TClock::now() + std::chrono::milliseconds(TimeoutMs);
+        std::unique_lock<std::mutex> Guard(Lock);
+        while (!Done.wait_for(Guard, std::chrono::milliseconds(SliceMs), [this] { return Finished; })) {
+            if (TClock::now() >= Deadline)
+                throw ESocketError(ProgramMessage("SHostNotFound", {Host, SystemErrorText(ETIMEDOUT)}));
+            if (Hook) {
+                Guard.unlock();
+                Hook();
+                Guard.lock();
+            }
+        }
+        if (Result != 0)
+            throw ESocketError(ProgramMessage("SHostNotFound", {Host, ::gai_strerror(Result)}));
+        return std::move(Addresses);
+    }
+
+private:
+    std::mutex Lock;
+    std::condition_variable Done;
+    bool Finished = false;
+    int Result = 0;
+    TAddressList Addresses{nullptr, &::freeaddrinfo};
+};
+
 }  // namespace
 
 TSocket::~TSocket()
@@ -165,24 +222,12 @@ void TSocket::Close()
 
 TSocket TSocket::Connect(const std::string& Host, int Port, int TimeoutMs, const TSocketWaitHook& Hook)
 {
-    addrinfo Hints{};
-    Hints.ai_family = AF_UNSPEC;
-    Hints.ai_socktype = SOCK_STREAM;
-    addrinfo* Found = nullptr;
     const std::string Service = std::to_string(Port);
-    const int Resolved = ::getaddrinfo(Host.c_str(), Service.c_str(), &Hints, &Found);
-    if (Resolved != 0)
-        throw ESocketError(ProgramMessage("SHostNotFound", {Host, ::gai_strerror(Resolved)}));
+    const TAddressList Found = TResolution::Start(Host, Service)->Wait(Host, TimeoutMs, Hook);
     int Error = EHOSTUNREACH;
     int Handle = -1;
-    try {
-        for (addrinfo* Item = Found; Item && Handle < 0; Item = Item->ai_next)
-            Handle = ConnectAddress(Item->ai_addr, Item->ai_addrlen, TimeoutMs, Hook, Error);
-    } catch (...) {
-        ::freeaddrinfo(Found);
-        throw;
-    }
-    ::freeaddrinfo(Found);
+    for (const addrinfo* Item = Found.get(); Item && Handle < 0; Item = Item->ai_next)
+        Handle = ConnectAddress(Item->ai_addr, Item->ai_addrlen, TimeoutMs, Hook, Error);
     if (Handle < 0)
         RaiseSocketError(ProgramMessage("SCannotConnect", {Host + ":" + Service}), Error);
     return TSocket(Handle);

@@ -6,6 +6,7 @@
 #include "platform/TextTable.h"
 #include "ui/DialogUnits.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
 #include "ui/StyleForm.h"
 
 #include <QAbstractItemView>
@@ -599,11 +600,11 @@ public:
         const int ButtonWidth = Units.X(50), ButtonHeight = Units.Y(14);
         const int ButtonTop = Edit->y() + Edit->height() + Units.Y(9);
         const int Centre = ClientWidth / 2;
-        auto* OkButton = new QPushButton(QStringLiteral("OK"), this);
+        auto* OkButton = new QPushButton(ProgramText("SMsgDlgOK"), this);
         OkButton->setObjectName(QStringLiteral("OkButton"));
         OkButton->setGeometry(Centre - Units.X(2) - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight);
         OkButton->setDefault(true);
-        auto* CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+        auto* CancelButton = new QPushButton(ProgramText("SCancel"), this);
         CancelButton->setObjectName(QStringLiteral("CancelButton"));
         CancelButton->setGeometry(Centre + Units.X(2), ButtonTop, ButtonWidth, ButtonHeight);
         SetCancelButton(CancelButton);

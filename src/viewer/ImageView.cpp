@@ -259,9 +259,9 @@ void TImageView::UpdateActions(TFileViewKind Kind)
         QAction* Action = RatingActions[std::size_t(I)];
         Action->setEnabled(Image);
         // Rating buttons 1..N are filled stars, the others empty ones.
-        Action->setText(I == 0 ? QStringLiteral("No rating")
+        Action->setText(I == 0 ? ProgramText("SNoRating")
                                : (I <= Rating ? QStringLiteral("\u2605") : QStringLiteral("\u2606")));
-        Action->setToolTip(I == 0 ? QStringLiteral("No rating") : QStringLiteral("Rating %1").arg(I));
+        Action->setToolTip(I == 0 ? ProgramText("SNoRating") : ProgramText("SRatingN", {QString::number(I)}));
         Action->setChecked(Image && I == Rating);
     }
     if (!Image && Crop)
@@ -569,7 +569,7 @@ void TImageView::SlideShowActionExecute()
     SlideShowAction->setChecked(false);
     const int Stored = ProgramSetup() ? ProgramSetup()->ReadIntegerDef(QStringLiteral("SlideShowInterval"), 6000) : 6000;
     QString Text = QString::number(Stored / 1000.0);
-    if (!InputQueryDialog(SlideShowAction->text().remove(u'&'), ProgramText("SIntervalPrompt"), Text))
+    if (!InputQueryDialog(SlideShowAction->text().remove(u'&'), ProgramText("SSlideInterval"), Text))
         return;
     bool Valid = false;
     const double Seconds = QLocale::c().toDouble(Text.trimmed().replace(u',', u'.'), &Valid);
@@ -627,6 +627,7 @@ void TImageView::FloatingPreviewActionExecute()
 {
     if (FullScreenShow) {
         FullScreenShow = false;
+        ScreenSaverOff.reset();
         FloatingPreviewAction->setChecked(false);
         AnimationTimer->stop();
         Canvas->Animated = false;
@@ -644,6 +645,7 @@ void TImageView::FloatingPreviewActionExecute()
     if (!SlideTimer)
         return;
     FullScreenShow = true;
+    ScreenSaverOff = std::make_unique<TScreenSaverInhibitor>(ProgramText("SFullScreenSlideShow"));
     FloatingPreviewAction->setChecked(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
