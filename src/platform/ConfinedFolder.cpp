@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -48,7 +49,7 @@ std::vector<std::string_view> ConfinedPathParts(std::string_view RelativePath)
             End = RelativePath.size();
         const std::string_view Part = RelativePath.substr(Start, End - Start);
         if (Part.empty() || Part == "." || Part == ".." || Part.find('\0') != std::string_view::npos)
-            throw Exception("Unsafe name \"" + std::string(RelativePath) + "\"");
+            throw Exception(ProgramMessage("SUnsafeName", {std::string(RelativePath)}));
         Parts.push_back(Part);
         Start = End + 1;
     }
@@ -100,9 +101,10 @@ std::shared_ptr<TFolderHandle> TConfinedFolder::OpenFolder(std::string_view Rela
         }
         if (Next < 0) {
             const int Error = errno;
-            throw EFileSystem("Cannot create \"" + std::string(RelativePath) + "\": " +
-                                  (Error == ELOOP || Error == ENOTDIR ? std::string("a part is not a folder")
-                                                                      : SystemErrorText(Error)),
+            throw EFileSystem(ProgramMessage("SCannotCreate",
+                                             {std::string(RelativePath), Error == ELOOP || Error == ENOTDIR
+                                                                             ? ProgramMessage("SPartNotFolder")
+                                                                             : SystemErrorText(Error)}),
                               Error);
         }
         Current = std::make_shared<TFolderHandle>(Next);
