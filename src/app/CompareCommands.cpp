@@ -11,6 +11,7 @@
 #include "panels/DirectoryView.h"
 #include "platform/FileCompare.h"
 #include "platform/ProcessStart.h"
+#include "platform/TextTable.h"
 #include "ui/MessageDialog.h"
 #include "ui/ProgramTexts.h"
 #include "ui/ProgressIndicator.h"
@@ -109,7 +110,7 @@ void CompareDirectories(TMainForm& Form)
     std::vector<bool> LeftMarks, RightMarks;
     {
         TProgressForm Progress(&Form);
-        Progress.Label1->setText(QStringLiteral("Comparing directories..."));
+        Progress.Label1->setText(ProgramText("SComparingDirectories"));
         Progress.StartProgress(0, true);
         if (Progress.CheckAbort())
             throw EAbort();
@@ -126,7 +127,7 @@ void CompareDirectories(TMainForm& Form)
     const bool LeftMarked = ApplyMarks(*Left, LeftMarks);
     const bool RightMarked = ApplyMarks(*Right, RightMarks);
     if (!LeftMarked && !RightMarked)
-        MessageDialog(QStringLiteral("No differences found"), mtInformation, mbOKOnly);
+        MessageDialog(ProgramText("SNoDifferences"), mtInformation, mbOKOnly);
 }
 
 void CompareFocusedFiles(TMainForm& Form)

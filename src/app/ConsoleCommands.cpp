@@ -8,6 +8,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/DirectoryListing.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 #include "ui/EventUtils.h"
 #include "ui/MessageDialog.h"
 #include "ui/ProgramTexts.h"
@@ -170,7 +171,7 @@ void ShowCommandOutput(TMainForm& Form)
     const std::string& Path = ConsoleOf(Form).OutputPath;
     std::string Contents;
     if (Path.empty() || !ReadWholeFile(Path, Contents)) {
-        MessageDialog(QStringLiteral("No command output"), mtInformation, mbOKOnly);
+        MessageDialog(ProgramText("SNoCommandOutput"), mtInformation, mbOKOnly);
         return;
     }
     ShowTextWindow(ProgramText("SOutputWindow"), FromUtf8(Contents));

@@ -12,6 +12,7 @@
 #include "panels/DirectoryView.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Folders.h"
+#include "platform/TextTable.h"
 #include "ui/EventUtils.h"
 #include "ui/InputQuery.h"
 #include "ui/LanguageSelector.h"
@@ -319,7 +320,7 @@ void TMainForm::BindActions()
     A.Bind("ExitCleanRegistryItem", [this] { ExitAndCleanRegistry(); });
     A.Bind("HelpContentsItem", [this] {
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramFolder + QStringLiteral("Tavrolin.chm"))))
-            throw Exception("Cannot open the help file");
+            throw Exception(ProgramMessage("SNoHelpFile"));
     });
     UpdateActionStates();
 }
@@ -722,7 +723,7 @@ void TMainForm::ToggleSyncMode()
     QAction& Sync = MainActions->Get("SyncModeAction");
     if (Sync.isChecked() && !(LeftPanel && RightPanel)) {
         Sync.setChecked(false);
-        MessageDialog(QStringLiteral("Must have two directory views to synchronize."), mtInformation, mbOKOnly);
+        MessageDialog(ProgramText("SNeedTwoViews"), mtInformation, mbOKOnly);
     }
 }
 

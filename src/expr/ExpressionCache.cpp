@@ -1,6 +1,7 @@
 #include "expr/ExpressionCache.h"
 
 #include "expr/ExpressionEval.h"
+#include "platform/TextTable.h"
 
 #include <algorithm>
 #include <climits>
@@ -73,7 +74,7 @@ long double TExpressionProgram::Start(const TExpressionStep& Step, long double V
 void TExpressionProgram::Fail(const TExpressionStep& Step, long long& StepsLeft) const
 {
     StepsLeft += Operands - Step.Charged;
-    throw EExpressionError(ExpressionMessages::InvalidOperation,
+    throw EExpressionError(ProgramMessage(ExpressionMessages::InvalidOperation),
                            PositionAt(Step.InArgument ? Step.Position - 1 : Step.Position));
 }
 

@@ -59,7 +59,7 @@ void RegisterExpressionPlot()
 long double TPlotFunction::Evaluate(std::string_view Text, std::size_t& Position, TSymbolTable& Table)
 {
     if (Busy)
-        throw EExpressionError(ExpressionMessages::RecursiveReference, 0);
+        throw EExpressionError(ProgramMessage(ExpressionMessages::RecursiveReference), 0);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
         QThread::currentThread() != QCoreApplication::instance()->thread())
         throw Exception("Plot needs the user interface thread");

@@ -86,8 +86,9 @@ std::string BatchFailureMessage(TBatchMode Mode, const TBatchResult& Result)
 {
     if (Result.Failures == 0)
         return {};
-    return std::to_string(Result.Failures) + " file" + PluralSuffix(Result.Failures) + " could not be " +
-           (Mode == TBatchMode::bmAutoRename ? "renamed" : "moved") + "\n" + Result.LastError;
+    return ProgramMessage(Mode == TBatchMode::bmAutoRename ? "SNotRenamed" : "SNotMoved",
+                          {std::to_string(Result.Failures), PluralSuffix(Result.Failures)}) +
+           "\n" + Result.LastError;
 }
 
 std::vector<std::string> MaskHelpLines(TBatchMode Mode)

@@ -1,4 +1,5 @@
 #include "panels/PanelContextMenu.h"
+#include "platform/TextTable.h"
 #include "ui/ProgramTexts.h"
 
 #include "panels/DesktopApplications.h"
@@ -91,7 +92,7 @@ void TPanelContextMenu::Fill(QMenu& Menu)
             const std::string Path = P.FocusedItem(Item) && Item.Kind != ekParent ? Item.FullPath : P.Directory();
             if (!ShowInFileManager(Path) &&
                 !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(P.Directory().c_str()))))
-                throw Exception("No file manager could be started");
+                throw Exception(ProgramMessage("SNoFileManager"));
         }));
     }
     Menu.addSeparator();

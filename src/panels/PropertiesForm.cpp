@@ -45,7 +45,7 @@ TPropertiesForm::TPropertiesForm(QWidget* Owner, const std::string& FilePath) : 
 {
     const TFileStatus Status = ReadFileStatus(Path);
     if (!Status.Exists())
-        throw Exception("File not found: \"" + Path + "\"");
+        throw Exception(ProgramMessage("SFileNotFound", {Path}));
     Mode = Status.Mode;
     const QFileInfo Info(LocalText(Path));
     const std::string Name = ExtractFileName(RemoveTrailingDelimiter(Path));

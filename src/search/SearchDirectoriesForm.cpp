@@ -5,6 +5,7 @@
 #include "panels/FileListModel.h"
 #include "panels/PerformanceTimer.h"
 #include "platform/Exceptions.h"
+#include "platform/TextTable.h"
 #include "search/SearchCriteria.h"
 #include "search/SearchRunner.h"
 #include "ui/CommonDialogs.h"
@@ -360,7 +361,7 @@ TSearchCriteria TSearchDirectoriesForm::ReadCriteria() const
         if (Edit.text().trimmed().isEmpty())
             return false;
         if (!Edit.ValidText())
-            throw Exception("Invalid file size limit");
+            throw Exception(ProgramMessage("SInvalidSizeLimit"));
         Value = Edit.Value();
         return true;
     };
@@ -377,7 +378,7 @@ TSearchCriteria TSearchDirectoriesForm::ReadCriteria() const
         Criteria.Text = MakeSearchText(Typed, UnicodeItem->isChecked() ? TTextEncoding::teUnicode
                                                                        : TTextEncoding::teEightBit);
     if (Criteria.Text.size() > MaxSearchTextBytes)
-        throw Exception("Text too long");
+        throw Exception(ProgramMessage("STextTooLong"));
     Criteria.CaseSensitive = CaseSensitiveItem->isChecked();
     Criteria.Mask = MaskEdit->text().toStdString();
     Criteria.Subdirectories = SubdirectoriesCheckBox->isChecked();
@@ -455,7 +456,7 @@ void TSearchDirectoriesForm::RunSearch(const TSearchCriteria& Criteria)
 {
     auto Search = std::make_unique<TFileSearch>(Criteria);  // raises "Text too long" first
     TProgressForm Progress(this);
-    Progress.Label1->setText(QStringLiteral("Searching..."));
+    Progress.Label1->setText(ProgramText("SSearching"));
     Progress.StartProgress(0, true);
     ClearResults();
     PrepareResultList(Criteria.CompareMode());
@@ -478,9 +479,9 @@ void TSearchDirectoriesForm::RunSearch(const TSearchCriteria& Criteria)
                 Added += Rows.size();
             }
             const std::string Status = Runner.Status();
-            QString Label = Status.empty() ? QStringLiteral("Searching...") : Text(Status);
+            QString Label = Status.empty() ? ProgramText("SSearching") : Text(Status);
             if (Added)
-                Label += QStringLiteral("\n%1 file%2 found").arg(Added).arg(Text(PluralSuffix(int64_t(Added))));
+                Label += u'\n' + ProgramText("SFilesFound", {QString::number(Added), Text(PluralSuffix(int64_t(Added)))});
             if (Progress.Label1->text() != Label)
                 Progress.Label1->setText(Label);
             // The bar appears with the first step that knows its length (loading images).
@@ -496,11 +497,11 @@ void TSearchDirectoriesForm::RunSearch(const TSearchCriteria& Criteria)
         Failure = Runner.Error();
         const auto& Unreadable = Runner.Search().Walk().Unreadable;
         StatusLabel->setText(Unreadable.empty() ? QString()
-                                                : QStringLiteral("%1 folder%2 could not be read, first: %3 (%4)")
-                                                      .arg(Unreadable.size())
-                                                      .arg(Text(PluralSuffix(int64_t(Unreadable.size()))))
-                                                      .arg(Text(Unreadable.front().first))
-                                                      .arg(Text(Unreadable.front().second)));
+                                                : ProgramText("SFoldersUnreadable",
+                                                              {QString::number(Unreadable.size()),
+                                                               Text(PluralSuffix(int64_t(Unreadable.size()))),
+                                                               Text(Unreadable.front().first),
+                                                               Text(Unreadable.front().second)}));
         StatusLabel->setToolTip(StatusLabel->text());
         StatusLabel->setVisible(!Unreadable.empty());
     }
@@ -513,7 +514,7 @@ void TSearchDirectoriesForm::RunSearch(const TSearchCriteria& Criteria)
     ResultFrame->UpdateSelectionLabel();
     if (!Cancelled)
         ResultFrame->SelectionLabel->setText(
-            QStringLiteral("%1 file%2 found").arg(List.Model().Count()).arg(Text(PluralSuffix(List.Model().Count()))));
+            ProgramText("SFilesFound", {QString::number(List.Model().Count()), Text(PluralSuffix(List.Model().Count()))}));
     // Once the progress window is gone (it gives the focus back as it goes) and the rows
     // are laid out: the name column fits the paths and the results get the focus.
     QTimer::singleShot(0, this, [this] {

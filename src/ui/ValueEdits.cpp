@@ -3,6 +3,7 @@
 #include "expr/ExpressionEval.h"
 #include "expr/ExpressionFormat.h"
 #include "expr/NumberLiterals.h"
+#include "platform/TextTable.h"
 #include "ui/DialogUnits.h"
 #include "ui/MessageDialog.h"
 #include "ui/ProgramTexts.h"
@@ -88,7 +89,7 @@ const char* const WheelRouterProperty = "TavrolinWheelRouter";
 
 QString RangeMessage(const QString& Minimum, const QString& Maximum)
 {
-    return QStringLiteral("Value not in allowed range: [%1 - %2]").arg(Minimum, Maximum);
+    return ProgramText("SValueRange", {Minimum, Maximum});
 }
 
 long double RoundToEven(long double Value) { return std::nearbyint(Value); }
@@ -443,13 +444,13 @@ QString IntegerEditProblem(const TIntegerEdit& Edit)
         bool Ok;
         Result = Edit.text().trimmed().toInt(&Ok);
         if (!Ok)
-            return QStringLiteral("Value must be integer");
+            return ProgramText("SValueInteger");
     } else {
         const QString Problem = EvaluationProblem(Edit, Result);
         if (!Problem.isEmpty())
             return Problem;
         if (std::fabs(Result - RoundToEven(Result)) > 0.0001L)
-            return QStringLiteral("Value must be integer");
+            return ProgramText("SValueInteger");
     }
     return RangeMessage(QString::number(Edit.Min()), QString::number(Edit.Max()));
 }
@@ -561,7 +562,7 @@ QString FloatEditProblem(const TFloatEdit& Edit)
     long double Result = 0;
     if (Edit.SimpleValue) {
         if (!ParseDecimalLiteral(Edit.text().trimmed().toStdString(), Result))
-            return QString::fromUtf8(ExpressionMessages::InvalidNumber);
+            return ProgramText(ExpressionMessages::InvalidNumber);
     } else {
         const QString Problem = EvaluationProblem(Edit, Result);
         if (!Problem.isEmpty())

@@ -500,7 +500,7 @@ void TImageView::CropActionExecute()
     disconnect(Window, &TCropForm::Finished, this, nullptr);
     const TRelativeRect Rect = Window->GetRelativeRect();
     Window->SetOverlayAlpha(200);
-    const int Answer = MessageDialog(QStringLiteral("Crop image to selected region?"), mtConfirmation, mbYesNo);
+    const int Answer = MessageDialog(ProgramText("SCropQuestion"), mtConfirmation, mbYesNo);
     if (Window)
         Window->deleteLater();
     if (Answer == mrYes)
@@ -548,14 +548,14 @@ void TImageView::ShowOnMapActionExecute()
 {
     TExifData Exif;
     if (!ReadExifFile(File, Exif) || !Exif.HasGPS) {
-        MessageDialog(QStringLiteral("Cannot locate geotag"), mtInformation, mbOKOnly);
+        MessageDialog(ProgramText("SNoGeotag"), mtInformation, mbOKOnly);
         return;
     }
     const QString Latitude = QString::fromStdString(FormatDegrees(Exif.Latitude));
     const QString Longitude = QString::fromStdString(FormatDegrees(Exif.Longitude));
     const QUrl Map(QStringLiteral("https://www.openstreetmap.org/?mlat=%1&mlon=%2#map=16/%1/%2").arg(Latitude, Longitude));
     if (!QDesktopServices::openUrl(Map))
-        throw Exception("No web browser could be started");
+        throw Exception(ProgramMessage("SNoBrowser"));
 }
 
 void TImageView::SlideShowActionExecute()
@@ -574,7 +574,7 @@ void TImageView::SlideShowActionExecute()
     bool Valid = false;
     const double Seconds = QLocale::c().toDouble(Text.trimmed().replace(u',', u'.'), &Valid);
     if (!Valid || Seconds < 0.01 || Seconds > 2000000)
-        throw Exception("Invalid interval");
+        throw Exception(ProgramMessage("SInvalidInterval"));
     const int Interval = int(std::nearbyint(Seconds * 1000));
     SlideTimer = new QTimer(this);
     SlideTimer->setInterval(Interval);
@@ -664,7 +664,7 @@ void TImageView::RunQuillographActionExecute()
     try {
         StartDetachedProcess(EditorFolder() + "/quillograph", {File}, std::string());
     } catch (const std::exception&) {
-        throw Exception("Error running Quillograph");
+        throw Exception(ProgramMessage("SQuillographFailed"));
     }
 }
 
