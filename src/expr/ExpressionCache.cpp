@@ -1,6 +1,7 @@
 #include "expr/ExpressionCache.h"
 
 #include "expr/ExpressionEval.h"
+#include "platform/TextTable.h"
 
 #include <algorithm>
 #include <climits>
@@ -234,7 +235,7 @@ void TExpressionProgram::Fail(const TExpressionOperation& Operation, long long& 
 {
     const TExpressionStep& Step = Steps[Operation.Step];
     StepsLeft += Operands - Step.Charged;
-    throw EExpressionError(ExpressionMessages::InvalidOperation,
+    throw EExpressionError(ProgramMessage(ExpressionMessages::InvalidOperation),
                            PositionAt(Step.InArgument ? Step.Position - 1 : Step.Position));
 }
 

@@ -1,6 +1,7 @@
 // The built-in constants and functions every new symbol table starts with.
 #include "expr/ExpressionEval.h"
 #include "expr/SymbolicFunctions.h"
+#include "platform/TextTable.h"
 
 #include <charconv>
 #include <cmath>
@@ -86,7 +87,7 @@ long double Factorial(long double X)
         return Infinity;
     const long double N = std::nearbyint(X);
     if (!(X >= 0) || !(std::fabs(X - N) <= 1e-6L))
-        throw Exception("Undefined");
+        throw Exception(ProgramMessage("SExprUndefined"));
     if (N > LargestFiniteFactorial)
         return Infinity;
     long double Product = 1;
@@ -101,16 +102,16 @@ long double Binary(long double X)
     constexpr int MaxBits = 16;
     const long double Whole = std::nearbyint(X);
     if (!(std::fabs(Whole) < 1e17L))
-        throw Exception("Max 16 bits in binary number");
+        throw Exception(ProgramMessage("SExprMaxBits"));
     char Digits[24];
     const auto [End, Error] = std::to_chars(Digits, Digits + sizeof Digits, static_cast<long long>(Whole));
     (void)Error;
     if (End - Digits > MaxBits)
-        throw Exception("Max 16 bits in binary number");
+        throw Exception(ProgramMessage("SExprMaxBits"));
     long double Value = 0;
     for (const char* P = Digits; P != End; ++P) {
         if (*P != '0' && *P != '1')
-            throw Exception("Invalid binary number");
+            throw Exception(ProgramMessage("SExprInvalidBinary"));
         Value = Value * 2 + (*P - '0');
     }
     return Value;

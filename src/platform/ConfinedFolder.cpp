@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -40,7 +41,7 @@ std::vector<std::string_view> ConfinedPathParts(std::string_view RelativePath)
             End = RelativePath.size();
         const std::string_view Part = RelativePath.substr(Start, End - Start);
         if (Part.empty() || Part == "." || Part == ".." || Part.find('\0') != std::string_view::npos)
-            throw Exception("Unsafe name \"" + std::string(RelativePath) + "\"");
+            throw Exception(ProgramMessage("SUnsafeName", {std::string(RelativePath)}));
         Parts.push_back(Part);
         Start = End + 1;
     }
@@ -82,9 +83,10 @@ int TConfinedFolder::OpenFolder(std::string_view RelativePath, bool Create, std:
         const int Error = errno;
         ::close(Current);
         if (Next < 0)
-            throw EFileSystem("Cannot create \"" + std::string(RelativePath) + "\": " +
-                                  (Error == ELOOP || Error == ENOTDIR ? std::string("a part is not a folder")
-                                                                      : SystemErrorText(Error)),
+            throw EFileSystem(ProgramMessage("SCannotCreate",
+                                             {std::string(RelativePath), Error == ELOOP || Error == ENOTDIR
+                                                                             ? ProgramMessage("SPartNotFolder")
+                                                                             : SystemErrorText(Error)}),
                               Error);
         Current = Next;
     }

@@ -1,6 +1,7 @@
 #include "ui/InputQuery.h"
 
 #include "ui/DialogUnits.h"
+#include "ui/ProgramTexts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -39,10 +40,10 @@ TInputQueryForm::TInputQueryForm(const QString& Caption, const QString& PromptTe
     const int ButtonWidth = Units.X(50), ButtonHeight = Units.Y(14);
     const int ButtonTop = Edit->y() + Edit->height() + Units.Y(9);
     const int Centre = ClientWidth / 2;
-    OkButton = new QPushButton(QStringLiteral("OK"), this);
+    OkButton = new QPushButton(ProgramText("SMsgDlgOK"), this);
     OkButton->setGeometry(Centre - Units.X(2) - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight);
     OkButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton = new QPushButton(ProgramText("SCancel"), this);
     CancelButton->setGeometry(Centre + Units.X(2), ButtonTop, ButtonWidth, ButtonHeight);
     SetCancelButton(CancelButton);
     connect(OkButton, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
