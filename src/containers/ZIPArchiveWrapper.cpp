@@ -9,6 +9,7 @@
 #include "platform/ConfinedFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/RandomAccessFile.h"
+#include "platform/TextTable.h"
 #include "platform/TimeZone.h"
 
 #include <zip.h>
@@ -98,7 +99,7 @@ void TZIPArchiveWrapper::Open()
     int Code = 0;
     Archive = zip_open(RealPath.c_str(), ZIP_CREATE, &Code);
     if (!Archive)
-        throw Exception("Cannot open \"" + ArchivePath + "\": " + ZipErrorText(Code));
+        throw Exception(ProgramMessage("SCannotOpenFile", {ArchivePath, ZipErrorText(Code)}));
 }
 
 bool TZIPArchiveWrapper::OpenLibrary(const TProgressCallback& Progress)
@@ -112,7 +113,7 @@ bool TZIPArchiveWrapper::OpenLibrary(const TProgressCallback& Progress)
         return true;
     // Member indices of the old listing would name other members now.
     ReadContents(Progress);
-    ErrorText = "\"" + ArchivePath + "\" was changed by another program; its contents were read again";
+    ErrorText = ProgramMessage("SArchiveChanged", {ArchivePath});
     return false;
 }
 
@@ -285,7 +286,7 @@ bool TZIPArchiveWrapper::PutEntry(const std::string& LocalSource, const std::str
     const std::string Name = RemoveTrailingDelimiter(DestinationInside[0] == '/' ? DestinationInside.substr(1)
                                                                                   : DestinationInside);
     if (Name.find_first_of("/\\") != std::string::npos)
-        throw Exception("Adding files to a directory inside an archive is not supported");
+        throw Exception(ProgramMessage("SNoAddInside"));
     if (CleanEntryPath(Name) != Name)
         return false;
     Pending = TPending::Add;
@@ -378,7 +379,7 @@ int TZIPArchiveWrapper::RunExtractions(const TProgressCallback& Progress)
             if (zip_stat_index(Archive, Item.Member, 0, &Status) != 0)
                 throw Exception(zip_strerror(Archive));
             if (Links.count(Item.Member))
-                throw Exception("\"" + std::string(Status.name) + "\" is a link or a device and was not created");
+                throw Exception(ProgramMessage("SLinkOrDevice", {Status.name}));
             zip_file_t* File = zip_fopen_index(Archive, Item.Member, 0);
             if (!File)
                 throw Exception(std::string(Status.name) + ": " + zip_strerror(Archive));
@@ -397,7 +398,7 @@ int TZIPArchiveWrapper::RunExtractions(const TProgressCallback& Progress)
                 Out.Write(Buffer.data(), size_t(Read));
             }
             if ((Status.valid & ZIP_STAT_SIZE) && Out.Written() != Status.size)
-                throw Exception(std::string(Status.name) + ": the member is shorter than its header says");
+                throw Exception(ProgramMessage("SMemberShort", {Status.name}));
             Out.Commit((Status.valid & ZIP_STAT_MTIME) ? std::int64_t(Status.mtime) : 0);
         } catch (const EAbort&) {
             throw;
