@@ -76,9 +76,9 @@ void WriteShortcut(TMainForm& Form, const QString& Name, const std::string& Targ
 
 void AddShortcut(TMainForm& Form)
 {
-    const int Choice = CustomButtonDialog(QStringLiteral("Select shortcut type:"), mtConfirmation,
-                                          {QStringLiteral("File"), QStringLiteral("&Directory"), QStringLiteral("&FTP"),
-                                           QStringLiteral("Cancel")},
+    const int Choice = CustomButtonDialog(ProgramText("SShortcutType"), mtConfirmation,
+                                          {ProgramText("SShortcutFile"), ProgramText("SShortcutDirectory"),
+                                           ProgramText("SShortcutFTP"), ProgramText("SCancel")},
                                           4);
     std::string Target;
     QString Name;

@@ -125,10 +125,10 @@ std::string TOptimizationFunction::GetParameterNames() const
 std::string TOptimizationFunction::GetDescription() const
 {
     switch (Mode) {
-    case omArgMin: return "Find x that minimizes expression";
-    case omMin: return "Minimum value for expression in x";
-    case omRoot: return "Root of expression in x";
-    case omSolve: return "Solve equation in x";
+    case omArgMin: return ProgramMessage("SFnArgMin");
+    case omMin: return ProgramMessage("SFnMin");
+    case omRoot: return ProgramMessage("SFnRoot");
+    case omSolve: return ProgramMessage("SFnSolve");
     }
     return {};
 }

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace tavrolin {
 
 TInputQueryForm::TInputQueryForm(const QString& Caption, const QString& PromptText, const QString& Text,
@@ -20,13 +22,14 @@ TInputQueryForm::TInputQueryForm(const QString& Caption, const QString& PromptTe
                    Qt::WindowCloseButtonHint);
     setWindowTitle(Caption);
     const TDialogUnits Units(font());
-    const int ClientWidth = Units.X(Width);
 
     Prompt = new QLabel(this);
     Prompt->setTextFormat(Qt::PlainText);
     Prompt->setText(PromptText);
     Prompt->move(Units.X(8), Units.Y(8));
     Prompt->adjustSize();
+    // A prompt longer than the designed width (a translation) widens the window.
+    const int ClientWidth = std::max(Units.X(Width), Prompt->width() + 2 * Units.X(8));
 
     Edit = new QLineEdit(this);
     Edit->setObjectName(QStringLiteral("Edit"));

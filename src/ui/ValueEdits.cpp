@@ -587,12 +587,13 @@ public:
                        Qt::WindowCloseButtonHint);
         setWindowTitle(Caption);
         const TDialogUnits Units(font());
-        const int ClientWidth = Units.X(Width);
         auto* Prompt = new QLabel(this);
         Prompt->setTextFormat(Qt::PlainText);
         Prompt->setText(PromptText);
         Prompt->move(Units.X(8), Units.Y(8));
         Prompt->adjustSize();
+        // A prompt longer than the designed width (a translation) widens the window.
+        const int ClientWidth = std::max(Units.X(Width), Prompt->width() + 2 * Units.X(8));
         Edit->setParent(this);
         Edit->setObjectName(QStringLiteral("Edit"));
         const int EditTop = Prompt->y() + Prompt->height() + Units.Y(3);

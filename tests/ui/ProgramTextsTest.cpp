@@ -30,7 +30,8 @@ TEST(ProgramTexts, SymbolFileReadsBackAndTheGermanFileTranslatesEveryText)
     QString Title;
     LoadTranslation(TAVROLIN_SOURCE_DIR "/data/lang/0407_German.lrs.txt", Symbols.string());
     // Words German writes the same; the file still names them.
-    const std::set<std::string> SameInGerman = {"SMsgDlgOK", "SColumnName", "SPropName", "SExprSymbolColumn", "SVersion"};
+    const std::set<std::string> SameInGerman = {"SMsgDlgOK", "SColumnName", "SPropName", "SExprSymbolColumn", "SVersion",
+                                                "SFnExp", "SFnFac", "SFnAbs"};
     for (const TProgramText& Each : ProgramTexts()) {
         const QString Text = ProgramText(Each.Symbol);
         EXPECT_FALSE(Text.isEmpty()) << Each.Symbol;
