@@ -8,7 +8,7 @@ libjpeg62-turbo-dev libturbojpeg0-dev libexiv2-dev libgif-dev libzip-dev libarch
 liblcms2-dev libsodium-dev libsecret-1-dev libxxhash-dev qt6-qpa-plugins dpkg-dev libxcb1-dev"
 TEST="libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libdeflate-dev libpng-dev \
 libmuparser-dev python3-pil python3-pyftpdlib zip unzip libarchive-tools pngcheck \
-fonts-dejavu-core xvfb xauth xdotool openbox locales clang libfuzzer-14-dev imagemagick libjpeg-turbo-progs libvips-tools jdupes rsync curl xorriso"
+fonts-dejavu-core xvfb xauth xdotool openbox locales clang libfuzzer-14-dev imagemagick libjpeg-turbo-progs libvips-tools jdupes rsync curl xorriso dbus-daemon"
 
 missing=""
 for p in $BUILD $TEST; do

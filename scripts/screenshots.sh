@@ -212,12 +212,49 @@ shot_main() {
     stop_program
 }
 
-# The program in German: the language setting names the German language file.
+# The program in German: the language setting names the German language file; the
+# file menu ("Datei", Alt+D) is open.
 shot_german() {
     HIVE_EXTRA='"Language"="0407_German"' start_program
-    key alt+f
+    key alt+d
     settle
     capture german
+    key Escape
+    stop_program
+}
+
+# Find or compare files (Alt+F7) in German.
+shot_german_search() {
+    HIVE_EXTRA='"Language"="0407_German"' start_program
+    key alt+F7
+    wait_window '^Dateien suchen oder vergleichen$' >/dev/null
+    settle
+    capture german_search
+    key Escape
+    stop_program
+}
+
+# "Automatisch umbenennen..." (Tools, first item) in German, with a mask typed.
+shot_german_rename() {
+    HIVE_EXTRA='"Language"="0407_German"' start_program
+    key End
+    key alt+w
+    key Return
+    wait_window '^Automatisch umbenennen$' >/dev/null
+    type_text 'IMG_:3 "*'
+    capture german_rename
+    key Escape
+    stop_program
+}
+
+# Alt+Enter on a file in German: its properties with the permissions.
+shot_german_properties() {
+    HIVE_EXTRA='"Language"="0407_German"' start_program
+    key Down Down Down Down Down Down Down
+    key alt+Return
+    wait_window '^Eigenschaften von' >/dev/null
+    settle
+    capture german_properties
     key Escape
     stop_program
 }
@@ -294,6 +331,28 @@ shot_german_overwrite() {
     settle
     capture german_overwrite
     stop_program
+}
+
+# Copying out of a damaged RAR archive, in German: the failure report and the CRC error.
+shot_german_copy_failure() {
+    mkdir -p "$WORK/rar"
+    printf 'Shopping list\nbread\nmilk\n' >"$WORK/rar/list.txt"
+    (cd "$WORK/rar" && /usr/bin/python3 "$ROOT/tests/support/make_stored_rar.py" 5 "$FIXTURE/left/broken.rar" \
+        --bad-crc list.txt list.txt=list.txt)
+    HIVE_EXTRA='"Language"="0407_German"' start_program
+    key Home
+    key b
+    key Return
+    settle 1
+    key End
+    key F5
+    wait_window 'kopieren' >/dev/null
+    key Return
+    wait_window '^Hinweis$|^Fehler$' >/dev/null
+    settle
+    capture german_copy_failure
+    stop_program
+    rm -f "$FIXTURE/left/broken.rar" "$FIXTURE/right/list.txt"
 }
 
 # A damaged settings file: said once at start, over the main window.

@@ -1,6 +1,7 @@
 #include "app/About.h"
 
 #include "app/Main.h"
+#include "ui/ProgramTexts.h"
 #include "ui/StyleForm.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ namespace tavrolin {
 
 QString VersionLine(int Major, int Minor, int Release, int Build)
 {
-    QString Line = QStringLiteral("Version %1.%2").arg(Major).arg(Minor, 2, 10, QChar(u'0'));
+    QString Line = ProgramText("SVersion", {QString::number(Major), QStringLiteral("%1").arg(Minor, 2, 10, QChar(u'0'))});
     if (Release != 0)
         Line += QStringLiteral(".%1").arg(Release);
     // A build without a build number shows none rather than a lone "0".
@@ -30,7 +31,7 @@ QString VersionLine(int Major, int Minor, int Release, int Build)
 void ShowAboutWindow()
 {
     TStyleForm Form(nullptr, TStyleForm::bcBuiltInCode);
-    Form.setWindowTitle(QStringLiteral("About"));
+    Form.setWindowTitle(ProgramText("SAbout"));
     auto* Layout = new QVBoxLayout(&Form);
     auto* Icon = new QLabel(&Form);
     Icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
@@ -42,12 +43,12 @@ void ShowAboutWindow()
     auto* Version = new QLabel(
         VersionLine(TAVROLIN_VERSION_MAJOR, TAVROLIN_VERSION_MINOR, TAVROLIN_VERSION_PATCH, 0), &Form);
     auto* Credits = new QLabel(
-        QStringLiteral("I would like to thank %1 and others for making their software libraries available.")
-            .arg(QStringLiteral("the authors of Qt, libjpeg-turbo, Exiv2, giflib, libzip, libarchive, Little CMS and "
-                                "libsodium")),
+        ProgramText("SThanks", {ProgramText("SThanksAuthors", {QStringLiteral("Qt, libjpeg-turbo, Exiv2, giflib, libzip, "
+                                                                              "libarchive, Little CMS"),
+                                                               QStringLiteral("libsodium")})}),
         &Form);
     Credits->setWordWrap(true);
-    auto* Ok = new QPushButton(QStringLiteral("OK"), &Form);
+    auto* Ok = new QPushButton(ProgramText("SMsgDlgOK"), &Form);
     Ok->setDefault(true);
     QObject::connect(Ok, &QPushButton::clicked, &Form, [&Form] { Form.SetModalResult(mrOk); });
     Form.SetCancelButton(Ok);

@@ -11,7 +11,9 @@
 #include "panels/DirectoryView.h"
 #include "platform/FileCompare.h"
 #include "platform/ProcessStart.h"
+#include "platform/TextTable.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
 #include "ui/ProgressIndicator.h"
 #include "ui/Settings.h"
 
@@ -108,7 +110,7 @@ void CompareDirectories(TMainForm& Form)
     std::vector<bool> LeftMarks, RightMarks;
     {
         TProgressForm Progress(&Form);
-        Progress.Label1->setText(QStringLiteral("Comparing directories..."));
+        Progress.Label1->setText(ProgramText("SComparingDirectories"));
         Progress.StartProgress(0, true);
         if (Progress.CheckAbort())
             throw EAbort();
@@ -125,7 +127,7 @@ void CompareDirectories(TMainForm& Form)
     const bool LeftMarked = ApplyMarks(*Left, LeftMarks);
     const bool RightMarked = ApplyMarks(*Right, RightMarks);
     if (!LeftMarked && !RightMarked)
-        MessageDialog(QStringLiteral("No differences found"), mtInformation, mbOKOnly);
+        MessageDialog(ProgramText("SNoDifferences"), mtInformation, mbOKOnly);
 }
 
 void CompareFocusedFiles(TMainForm& Form)
@@ -197,7 +199,7 @@ void SynchronizeDirectories(TMainForm& Form)
         const int Grow = std::max(0, Label.y() + Label.height() + 4 - Progress.AbortButton->y());
         Progress.setFixedSize(Progress.width(), Progress.height() + Grow);
         Progress.AbortButton->move(Progress.AbortButton->x(), Progress.AbortButton->y() + Grow);
-        Label.setText(QStringLiteral("Synchronize directories"));
+        Label.setText(ProgramText("SSynchronizeDirectories"));
 
         const std::string LogPath = PrepareCommandOutput(Form);
         QFile Log(FromUtf8(LogPath));
@@ -207,7 +209,7 @@ void SynchronizeDirectories(TMainForm& Form)
         Outcome = tavrolin::SynchronizeDirectories(Source, Destination, Answer == mrYes, Events);
     }
     const int Button = CustomButtonDialog(FromUtf8(SyncReport(Outcome)), Outcome.Errors.empty() ? mtInformation : mtError,
-                                          {QStringLiteral("OK"), QStringLiteral("Open log")}, 1);
+                                          {ProgramText("SMsgDlgOK"), ProgramText("SOpenLog")}, 1);
     if (Button == 2)
         ShowCommandOutput(Form);
 }

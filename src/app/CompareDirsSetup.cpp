@@ -1,5 +1,7 @@
 #include "app/CompareDirsSetup.h"
 
+#include "ui/Translation.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,9 +15,13 @@ TCompareViewsSetup::TCompareViewsSetup(QWidget* Owner) : TStyleForm(Owner, bcBui
     setWindowTitle(QStringLiteral("Compare directories"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     CompareGroupBox = new QGroupBox(QStringLiteral("Compare files by"), this);
+    CompareGroupBox->setObjectName(QStringLiteral("CompareGroupBox"));
     ModifiedCheckBox = new QCheckBox(QStringLiteral("&Modified timestamp"), CompareGroupBox);
+    ModifiedCheckBox->setObjectName(QStringLiteral("ModifiedCheckBox"));
     SizeCheckBox = new QCheckBox(QStringLiteral("&Size"), CompareGroupBox);
+    SizeCheckBox->setObjectName(QStringLiteral("SizeCheckBox"));
     DataCheckBox = new QCheckBox(QStringLiteral("&Data"), CompareGroupBox);
+    DataCheckBox->setObjectName(QStringLiteral("DataCheckBox"));
     SizeCheckBox->setChecked(true);
     DataCheckBox->setChecked(true);
     auto* Boxes = new QVBoxLayout(CompareGroupBox);
@@ -23,8 +29,10 @@ TCompareViewsSetup::TCompareViewsSetup(QWidget* Owner) : TStyleForm(Owner, bcBui
         Boxes->addWidget(Box);
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     SetCancelButton(CancelBtn);
     auto* Buttons = new QVBoxLayout;
     Buttons->addWidget(OKBtn);
@@ -38,6 +46,7 @@ TCompareViewsSetup::TCompareViewsSetup(QWidget* Owner) : TStyleForm(Owner, bcBui
     connect(CancelBtn, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     connect(DataCheckBox, &QCheckBox::clicked, this, [this] { DataCheckBoxClick(); });
     connect(SizeCheckBox, &QCheckBox::clicked, this, [this] { SizeCheckBoxClick(); });
+    TranslateForm(this);
     const int Width = 283 * logicalDpiX() / 96, Height = 105 * logicalDpiY() / 96;
     setMinimumSize(Width, Height);
     adjustSize();

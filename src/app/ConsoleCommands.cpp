@@ -8,8 +8,10 @@
 #include "platform/AtomicFile.h"
 #include "platform/DirectoryListing.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 #include "ui/EventUtils.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
 #include "viewer/FileView.h"
 
 #include <QComboBox>
@@ -169,10 +171,10 @@ void ShowCommandOutput(TMainForm& Form)
     const std::string& Path = ConsoleOf(Form).OutputPath;
     std::string Contents;
     if (Path.empty() || !ReadWholeFile(Path, Contents)) {
-        MessageDialog(QStringLiteral("No command output"), mtInformation, mbOKOnly);
+        MessageDialog(ProgramText("SNoCommandOutput"), mtInformation, mbOKOnly);
         return;
     }
-    ShowTextWindow(QStringLiteral("Output"), FromUtf8(Contents));
+    ShowTextWindow(ProgramText("SOutputWindow"), FromUtf8(Contents));
 }
 
 void RunCommandLine(TMainForm& Form, bool Shift)

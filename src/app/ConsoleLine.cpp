@@ -3,6 +3,7 @@
 #include "panels/ShellWords.h"
 #include "platform/FileSystem.h"
 #include "platform/ProcessStart.h"
+#include "platform/TextTable.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -62,7 +63,7 @@ void RunConsoleProgram(const std::string& Line, const std::string& Folder)
         return;
     const std::string Program = ResolveProgram(Words[0], Folder);
     if (Program.empty())
-        throw EFileSystem("Cannot start " + Words[0] + ". " + SystemErrorText(ENOENT), ENOENT);
+        throw EFileSystem(ProgramMessage("SCannotStartReason", {Words[0], SystemErrorText(ENOENT)}), ENOENT);
     Words.erase(Words.begin());
     StartDetachedProcess(Program, Words, Folder);
 }
@@ -80,7 +81,7 @@ void RunShellCommand(const std::string& Line, const std::string& Folder, const s
         Shell.setStandardErrorFile(QString::fromStdString(OutputPath), QIODevice::Append);
     }
     if (!Shell.startDetached())
-        throw Exception("Cannot start /bin/sh: " + Shell.errorString().toStdString());
+        throw Exception(ProgramMessage("SCannotStartShell", {Shell.errorString().toStdString()}));
 }
 
 }  // namespace tavrolin

@@ -5,6 +5,7 @@
 #include "panels/ShellWords.h"
 #include "platform/FileCompare.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 
 #include <map>
 
@@ -69,19 +70,19 @@ std::string CompareFilesMessage(const std::string& Path1, const std::string& Pat
         if (!Status->Exists())
             RaiseSystemError(ENOENT);
     if (First.Size != Second.Size)
-        return "File sizes are different";
-    return FilesEqual(Path1, Path2) ? "The files are identical" : "File contents is different";
+        return ProgramMessage("SSizesDiffer");
+    return ProgramMessage(FilesEqual(Path1, Path2) ? "SFilesIdentical" : "SContentsDiffer");
 }
 
 TToolCommand CompareToolCommand(const std::string& Command, const std::string& Path1, const std::string& Path2)
 {
     const TProgramTarget Target = SplitProgramTarget(Command);
     if (Target.Program.empty())
-        throw Exception("No compare tool is given");
+        throw Exception(ProgramMessage("SNoCompareTool"));
     TToolCommand Tool;
     Tool.Program = ResolveProgram(Target.Program, "/");
     if (Tool.Program.empty())
-        throw EFileSystem("Cannot start " + Target.Program + ". " + SystemErrorText(ENOENT), ENOENT);
+        throw EFileSystem(ProgramMessage("SCannotStartReason", {Target.Program, SystemErrorText(ENOENT)}), ENOENT);
     for (const std::string& Word : SplitShellWords(Target.Parameters)) {
         std::string Argument;
         for (std::size_t Position = 0; Position < Word.size(); ++Position) {

@@ -5,6 +5,7 @@
 #include "platform/DirectoryListing.h"
 #include "platform/FileCopy.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 
 #include <algorithm>
 
@@ -51,7 +52,7 @@ private:
     void Copy(const std::string& Source, const std::string& Destination, std::uint64_t Size, bool Replace);
     void Fail(std::string Error)
     {
-        Events.LogLine(" - Failed");
+        Events.LogLine(ProgramMessage("SSyncFailed"));
         Outcome.Errors.push_back(std::move(Error));
     }
 
@@ -91,12 +92,12 @@ void TDirectorySync::MakeFolder(const std::string& Folder)
 
 bool TDirectorySync::Delete(const std::string& Path)
 {
-    Events.LogLine("Delete " + Path);
+    Events.LogLine(ProgramMessage("SSyncDelete", {Path}));
     try {
         MoveToTrash(Path);
         return true;
     } catch (const Exception&) {
-        Fail("Unable to delete " + Path);
+        Fail(ProgramMessage("SUnableToDelete", {Path}));
         return false;
     }
 }
@@ -104,7 +105,7 @@ bool TDirectorySync::Delete(const std::string& Path)
 void TDirectorySync::Copy(const std::string& Source, const std::string& Destination, std::uint64_t Size,
                           bool Replace)
 {
-    Events.LogLine("Copy " + Destination);
+    Events.LogLine(ProgramMessage("SSyncCopy", {Destination}));
     try {
         // Through a temporary name either way: a half-written file never shows under the
         // real name, and an old destination stays until the new one is complete. A new
@@ -113,7 +114,7 @@ void TDirectorySync::Copy(const std::string& Source, const std::string& Destinat
         ++Outcome.Updated;
         Outcome.BytesCopied += Size;
     } catch (const EFileSystem& Failure) {
-        Fail("Unable to update " + Destination + ": " + Failure.Message());
+        Fail(ProgramMessage("SUnableToUpdate", {Destination, Failure.Message()}));
     }
 }
 
@@ -126,7 +127,7 @@ void TDirectorySync::SyncDirectory(const std::string& Source, const std::string&
         Sources = List(Source);
         Destinations = List(Destination);
     } catch (const Exception& Failure) {
-        Events.LogLine("Synchronize " + Destination);
+        Events.LogLine(ProgramMessage("SSyncFolder", {Destination}));
         Fail(Failure.what());
         return;
     }
@@ -175,7 +176,7 @@ void CheckSyncFolders(const std::string& Source, const std::string& Destination)
 {
     const std::string RealSource = CanonicalPath(Source);
     if (RealSource.empty())
-        throw Exception("Directory not found: " + Source);
+        throw Exception(ProgramMessage("SDirNotFoundPath", {Source}));
     // A destination the run would make: its nearest existing folder decides.
     std::string Existing = WithoutSlash(Destination), Missing;
     std::string RealDestination = CanonicalPath(Existing);
@@ -189,11 +190,11 @@ void CheckSyncFolders(const std::string& Source, const std::string& Destination)
     const std::string SourceFolder = WithSlash(RealSource);
     const std::string DestinationFolder = WithSlash(RealDestination);
     if (SourceFolder == DestinationFolder)
-        throw Exception("The source and destination directories are the same");
+        throw Exception(ProgramMessage("SSyncSame"));
     if (DestinationFolder.rfind(SourceFolder, 0) == 0)
-        throw Exception("The destination directory is inside the source directory");
+        throw Exception(ProgramMessage("SDestInsideSource"));
     if (SourceFolder.rfind(DestinationFolder, 0) == 0)
-        throw Exception("The source directory is inside the destination directory");
+        throw Exception(ProgramMessage("SSourceInsideDest"));
 }
 
 TSyncOutcome SynchronizeDirectories(const std::string& Source, const std::string& Destination,
@@ -210,18 +211,17 @@ TSyncOutcome SynchronizeDirectories(const std::string& Source, const std::string
     const std::string Speed = SpeedSummary(Outcome.BytesCopied, Outcome.ElapsedMs);
     if (!Speed.empty())
         Events.LogLine(Speed);
-    Outcome.Summary = std::to_string(Outcome.Updated) + " file" + PluralSuffix(Outcome.Updated) + " updated and " +
-                      std::to_string(Outcome.Deleted) + " deleted.";
+    Outcome.Summary = ProgramMessage("SSyncSummary", {std::to_string(Outcome.Updated), PluralSuffix(Outcome.Updated),
+                                                      std::to_string(Outcome.Deleted)});
     Events.LogLine(Outcome.Summary);
     return Outcome;
 }
 
 std::string SyncQuestion(const std::string& Source, const std::string& Destination)
 {
-    return "Synchronize directories:\n\nSource: " + Source + "\nDestination: " + Destination +
-           "\n\nAll changed files will be copied from source to destination directory,\n"
-           "and files not existing in the source directory will be deleted from destination.\n\n"
-           "Do you wish to include subdirectories?";
+    return ProgramMessage("SSyncQuestionTitle") + "\n\n" + ProgramMessage("SSyncSource", {Source}) + "\n" +
+           ProgramMessage("SSyncDestination", {Destination}) + "\n\n" + ProgramMessage("SSyncCopiesChanged") + "\n" +
+           ProgramMessage("SSyncDeletesMissing") + "\n\n" + ProgramMessage("SSyncSubdirectories");
 }
 
 std::string SyncReport(const TSyncOutcome& Outcome)

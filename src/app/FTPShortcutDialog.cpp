@@ -1,10 +1,12 @@
 #include "app/FTPShortcutDialog.h"
 
+#include "ui/Translation.h"
 #include "ui/ValueEdits.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,26 +23,35 @@ TFTPShortcut::TFTPShortcut(QWidget* Owner) : TStyleForm(Owner, bcBuiltInCode)
     PortEdit->SetMax(65536);
     PortEdit->SetValue(21);
     PassiveCheckBox = new QCheckBox(QStringLiteral("Passive transfer"), this);
+    PassiveCheckBox->setObjectName(QStringLiteral("PassiveCheckBox"));
     PassiveCheckBox->setChecked(true);
     RemoteDirEdit = new QLineEdit(this);
     UserEdit = new QLineEdit(this);
     StorePassBox = new QCheckBox(QStringLiteral("Store password:"), this);
+    StorePassBox->setObjectName(QStringLiteral("StorePassBox"));
     PasswordEdit = new QLineEdit(this);
     PasswordEdit->setEchoMode(QLineEdit::Password);
     PasswordEdit->setEnabled(false);
     connect(StorePassBox, &QCheckBox::toggled, PasswordEdit, &QLineEdit::setEnabled);
 
     auto* Form = new QFormLayout;
-    Form->addRow(QStringLiteral("Host:"), HostEdit);
-    Form->addRow(QStringLiteral("Port:"), PortEdit);
+    const auto Caption = [this](const char* Name, const QString& Text) {
+        auto* Label = new QLabel(Text, this);
+        Label->setObjectName(QLatin1String(Name));
+        return Label;
+    };
+    Form->addRow(Caption("HostLabel", QStringLiteral("Host:")), HostEdit);
+    Form->addRow(Caption("PortLabel", QStringLiteral("Port:")), PortEdit);
     Form->addRow(QString(), PassiveCheckBox);
-    Form->addRow(QStringLiteral("Directory:"), RemoteDirEdit);
-    Form->addRow(QStringLiteral("User:"), UserEdit);
+    Form->addRow(Caption("DirectoryLabel", QStringLiteral("Directory:")), RemoteDirEdit);
+    Form->addRow(Caption("UserLabel", QStringLiteral("User:")), UserEdit);
     Form->addRow(StorePassBox, PasswordEdit);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setDefault(true);
     CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
     SetCancelButton(CancelButton);
     connect(OKButton, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
@@ -52,6 +63,7 @@ TFTPShortcut::TFTPShortcut(QWidget* Owner) : TStyleForm(Owner, bcBuiltInCode)
     auto* Layout = new QVBoxLayout(this);
     Layout->addLayout(Form);
     Layout->addLayout(Buttons);
+    TranslateForm(this);
     setMinimumWidth(300 * logicalDpiX() / 96);
     adjustSize();
     setFixedSize(size());

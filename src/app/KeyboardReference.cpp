@@ -2,6 +2,7 @@
 
 #include "app/MainActions.h"
 #include "ui/DialogUnits.h"
+#include "ui/ProgramTexts.h"
 #include "ui/StyleForm.h"
 #include "viewer/FileView.h"
 #include "viewer/TextView.h"
@@ -78,7 +79,7 @@ QStringList KeyboardReferenceLines(const TMainActions& Actions)
 
 void ShowKeyboardReference(const TMainActions& Actions)
 {
-    TFileViewForm* Form = CreateTextWindow(QStringLiteral("Keyboard shortcuts"));
+    TFileViewForm* Form = CreateTextWindow(ProgramText("SKeyboardShortcuts"));
     TTextBox* Text = Form->Frame->TextBox();
     // Window colours rather than the panels' colour scheme.
     Text->setPalette(QApplication::palette());

@@ -12,10 +12,12 @@
 #include "panels/DirectoryView.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Folders.h"
+#include "platform/TextTable.h"
 #include "ui/EventUtils.h"
 #include "ui/InputQuery.h"
 #include "ui/LanguageSelector.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
 #include "ui/Settings.h"
 #include "ui/ValueEdits.h"
 
@@ -306,11 +308,11 @@ void TMainForm::BindActions()
     }
     A.Bind("SpecifyEditorItem", [this] {
         AskText(PlainCaption(MainActions->Get("SpecifyEditorItem").text()),
-                QStringLiteral("Program for editing files (empty for Windows default):"), "Editor", 260);
+                ProgramText("SEditorPrompt"), "Editor", 260);
     });
     A.Bind("SpecifyCompareToolItem", [this] {
         AskText(PlainCaption(MainActions->Get("SpecifyCompareToolItem").text()),
-                QStringLiteral("Command line for comparing files (%1 and %2 denotes the file names):"), "CompareCommand",
+                ProgramText("SCompareToolPrompt"), "CompareCommand",
                 300);
     });
     A.Bind("SetThumbnailSizeItem", [this] { AskThumbnailSize(); });
@@ -318,7 +320,7 @@ void TMainForm::BindActions()
     A.Bind("ExitCleanRegistryItem", [this] { ExitAndCleanRegistry(); });
     A.Bind("HelpContentsItem", [this] {
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramFolder + QStringLiteral("Tavrolin.chm"))))
-            throw Exception("Cannot open the help file");
+            throw Exception(ProgramMessage("SNoHelpFile"));
     });
     UpdateActionStates();
 }
@@ -721,7 +723,7 @@ void TMainForm::ToggleSyncMode()
     QAction& Sync = MainActions->Get("SyncModeAction");
     if (Sync.isChecked() && !(LeftPanel && RightPanel)) {
         Sync.setChecked(false);
-        MessageDialog(QStringLiteral("Must have two directory views to synchronize."), mtInformation, mbOKOnly);
+        MessageDialog(ProgramText("SNeedTwoViews"), mtInformation, mbOKOnly);
     }
 }
 
@@ -736,7 +738,7 @@ void TMainForm::AskText(const QString& Caption, const QString& Prompt, const cha
 void TMainForm::AskThumbnailSize()
 {
     std::int32_t Size = ThumbnailSize;
-    if (!IntegerInputQuery(PlainCaption(MainActions->Get("SetThumbnailSizeItem").text()), QStringLiteral("Enter size:"),
+    if (!IntegerInputQuery(PlainCaption(MainActions->Get("SetThumbnailSizeItem").text()), ProgramText("SEnterSize"),
                            Size, 32, 256))
         return;
     ThumbnailSize = Size;
@@ -747,7 +749,7 @@ void TMainForm::AskCropRatio()
 {
     long double Ratio = DefaultCropRatio;
     if (FloatInputQuery(PlainCaption(MainActions->Get("DefaultCropRatioItem").text()),
-                        QStringLiteral("Ratio (0 to use image ratio):"), Ratio, 0, 1000))
+                        ProgramText("SCropRatioPrompt"), Ratio, 0, 1000))
         DefaultCropRatio = static_cast<double>(Ratio);
 }
 

@@ -4,6 +4,7 @@
 #include "app/MainActions.h"
 
 #include "platform/Exceptions.h"
+#include "platform/TextTable.h"
 #include "ui/LanguageSelector.h"
 #include "ui/Settings.h"
 
@@ -22,9 +23,9 @@ void OpenPage(const char* Setting, const char* Default)
     const QUrl Url(Address, QUrl::StrictMode);
     // Only web pages: a changed setting must not make the menu item start anything else.
     if (!Url.isValid() || (Url.scheme() != u"https" && Url.scheme() != u"http"))
-        throw Exception("Invalid address \"" + Address.toStdString() + "\"");
+        throw Exception(ProgramMessage("SInvalidAddress", {Address.toStdString()}));
     if (!QDesktopServices::openUrl(Url))
-        throw Exception("No program could be started for \"" + Address.toStdString() + "\"");
+        throw Exception(ProgramMessage("SNoProgramFor", {Address.toStdString()}));
 }
 
 void InstallHelpLinks(TMainForm&, TMainActions& Actions)

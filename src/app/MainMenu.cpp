@@ -1,7 +1,9 @@
 #include "app/MainMenu.h"
 
 #include "app/MainActions.h"
+#include "ui/ProgramTexts.h"
 #include "ui/StyleForm.h"
+#include "ui/Translation.h"
 
 #include <QMenuBar>
 #include <QPushButton>
@@ -35,8 +37,7 @@ const std::vector<TMenuItemSpec>& BuildSpec()
                          Separator, Item("MaskSelectItem"), Item("MaskDeselectItem"), Item("MaskInvertItem"),
                          Item("QuickFileSearchItem")}),
         SubMenu("Tools", {Item("AutoRenameAction"), Item("AutoMoveAction"), Item("SynchronizeDirectoriesAction"),
-                          Item("CompareDirectoriesAction",
-                               "Compare left and right directories and select files that are not identical"),
+                          Item("CompareDirectoriesAction", "SCompareDirectoriesHint"),
                           Item("CompareFilesAction"), Item("CompareSearchAction"), Item("FindFileAction"),
                           Item("ExploreDirectoryAction"), Separator, Item("MapNetworkDriveAction"),
                           Item("DisconnectNetworkDriveAction")}),
@@ -55,7 +56,7 @@ const std::vector<TMenuItemSpec>& BuildSpec()
                             SubMenu("Colors", {Item("ColorWindowsItem"), Item("ColorClassicItem"),
                                                Item("ColorButtonItem"), Item("ColorBlackItem"), Separator,
                                                Item("UseMonitorColorProfileItem")},
-                                    "Change program colors"),
+                                    "SColorsHint"),
                             Item("ExplorerCopyLargeFilesItem")}),
         SubMenu("Shortcuts", {Separator, Item("AddShortcutItem"), Item("BrowseShortcutsItem")}),
         SubMenu("Help", {Item("HelpContentsItem"), Item("KeyboardShortcutsAction"), Item("FeatureDescriptionItem"),
@@ -73,7 +74,7 @@ void AddItems(QMenu& Menu, const std::vector<TMenuItemSpec>& Items, const TMainA
             // Named, so that language files can translate its title ("FileMenu", "OrderbyMenu").
             Sub->setObjectName(QString::fromUtf8(Spec.Caption).remove(u' ') + QStringLiteral("Menu"));
             if (Spec.Hint)
-                Sub->menuAction()->setStatusTip(QString::fromUtf8(Spec.Hint));
+                Sub->menuAction()->setStatusTip(ProgramText(Spec.Hint));
             AddItems(*Sub, Spec.Items, Actions);
         } else if (std::string_view(Spec.Action) == "-") {
             Menu.addSeparator();
@@ -95,12 +96,22 @@ QString HintText(QString Hint)
     return Hint;
 }
 
+// A menu's title in the loaded language (its window key), else as the menu shows it.
+QString MenuTitle(const char* Caption)
+{
+    QString Title;
+    const QString Key = QStringLiteral("TMainForm: ") + QString::fromUtf8(Caption).remove(u' ') + QStringLiteral("Menu.title");
+    if (Translations() && Translations()->Find(Key, Title))
+        return Title;
+    return QString::fromUtf8(Caption);
+}
+
 void CollectFeatures(const std::vector<TMenuItemSpec>& Items, const QString& Path, const TMainActions& Actions,
                      std::vector<TFeatureEntry>& Entries)
 {
     for (const TMenuItemSpec& Spec : Items) {
         if (!Spec.Action) {
-            CollectFeatures(Spec.Items, Path + PlainCaption(QString::fromUtf8(Spec.Caption)) + QStringLiteral(" | "),
+            CollectFeatures(Spec.Items, Path + PlainCaption(MenuTitle(Spec.Caption)) + QStringLiteral(" | "),
                             Actions, Entries);
             continue;
         }
@@ -109,7 +120,7 @@ void CollectFeatures(const std::vector<TMenuItemSpec>& Items, const QString& Pat
         const QAction& Action = Actions.Get(Spec.Action);
         if (!Action.isVisible())
             continue;
-        const QString Hint = HintText(Spec.Hint ? QString::fromUtf8(Spec.Hint) : Action.statusTip());
+        const QString Hint = HintText(Spec.Hint ? ProgramText(Spec.Hint) : Action.statusTip());
         if (!Hint.isEmpty())
             Entries.push_back({Path + PlainCaption(Action.text()), Hint});
     }
@@ -177,7 +188,7 @@ QString FeatureDescriptionHtml(const std::vector<TFeatureEntry>& Entries)
 void ShowFeatureDescription(const TMainActions& Actions)
 {
     TStyleForm Form(nullptr, TStyleForm::bcBuiltInCode);
-    Form.setWindowTitle(QStringLiteral("Feature description"));
+    Form.setWindowTitle(ProgramText("SFeatureDescription"));
     auto* Text = new QTextEdit(&Form);
     Text->setReadOnly(true);
     Text->setLineWrapMode(QTextEdit::WidgetWidth);

@@ -18,7 +18,7 @@ class TMainActions;
 struct TMenuItemSpec {
     const char* Action;   // action name; "-" for a separator; null for a sub-menu
     const char* Caption;  // sub-menu caption
-    const char* Hint;     // a menu item's own hint, overriding the action's
+    const char* Hint;     // symbol of a menu item's own hint, overriding the action's
     std::vector<TMenuItemSpec> Items;
 };
 

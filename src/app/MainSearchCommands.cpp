@@ -7,6 +7,7 @@
 
 #include "panels/DirectoryView.h"
 #include "platform/Exceptions.h"
+#include "platform/TextTable.h"
 #include "search/SearchDirectoriesForm.h"
 #include "ui/Settings.h"
 
@@ -24,7 +25,7 @@ namespace {
 void OpenWithDesktop(const std::string& Path)
 {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(Path))))
-        throw Exception("Cannot open " + Path);
+        throw Exception(ProgramMessage("SCannotOpenPath", {Path}));
 }
 
 void EditWithEditor(const TMainForm& Form, const std::string& Path)
@@ -37,7 +38,7 @@ void EditWithEditor(const TMainForm& Form, const std::string& Path)
     const QString Program = ResolveEditorProgram(Editor, Form.ProgramFolder);
     const QString File = QString::fromStdString(Path);
     if (!QProcess::startDetached(Program, {File}, QFileInfo(File).path()))
-        throw Exception("Cannot start " + Program.toStdString());
+        throw Exception(ProgramMessage("SCannotStartProgram", {Program.toStdString()}));
 }
 
 void ShowSearchWindow(TMainForm& Form)

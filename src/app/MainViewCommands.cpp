@@ -6,6 +6,7 @@
 #include "panels/DirectoryViewUtils.h"
 #include "platform/Exceptions.h"
 #include "platform/FileManager.h"
+#include "platform/TextTable.h"
 #include "ui/Settings.h"
 
 #include <QDesktopServices>
@@ -33,7 +34,7 @@ std::string FolderOf(const TDirectoryFrame& Panel)
 void OpenWithDesktop(const std::string& Path)
 {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(Path))))
-        throw Exception("Cannot open " + Path);
+        throw Exception(ProgramMessage("SCannotOpenPath", {Path}));
 }
 
 void ViewSameDirectory(TMainForm& Form)
@@ -101,15 +102,13 @@ void EditFocused(TMainForm& Form)
     const QString Editor = ProgramSetup() ? ProgramSetup()->ReadStringDef(QStringLiteral("Editor"), QString()) : QString();
     if (Editor.isEmpty()) {
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(Focused.FullPath))))
-            throw Exception("No program is set up to edit \"" + Focused.FullPath +
-                            "\". Choose one with Options, Specify editor.");
+            throw Exception(ProgramMessage("SNoEditor", {Focused.FullPath}));
         return;
     }
     const QString Program = ResolveEditorProgram(Editor, Form.ProgramFolder);
     const QString File = QString::fromStdString(Focused.FullPath);
     if (!QProcess::startDetached(Program, {File}, QFileInfo(File).path()))
-        throw Exception("Cannot start the editor \"" + Program.toStdString() + "\" for \"" + Focused.FullPath +
-                        "\". Choose another with Options, Specify editor.");
+        throw Exception(ProgramMessage("SEditorFailed", {Program.toStdString(), Focused.FullPath}));
 }
 
 void InstallViewCommands(TMainForm& Form, TMainActions& Actions)

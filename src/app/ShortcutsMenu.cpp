@@ -13,6 +13,7 @@
 #include "ui/EventUtils.h"
 #include "ui/InputQuery.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -75,21 +76,21 @@ void WriteShortcut(TMainForm& Form, const QString& Name, const std::string& Targ
 
 void AddShortcut(TMainForm& Form)
 {
-    const int Choice = CustomButtonDialog(QStringLiteral("Select shortcut type:"), mtConfirmation,
-                                          {QStringLiteral("File"), QStringLiteral("&Directory"), QStringLiteral("&FTP"),
-                                           QStringLiteral("Cancel")},
+    const int Choice = CustomButtonDialog(ProgramText("SShortcutType"), mtConfirmation,
+                                          {ProgramText("SShortcutFile"), ProgramText("SShortcutDirectory"),
+                                           ProgramText("SShortcutFTP"), ProgramText("SCancel")},
                                           4);
     std::string Target;
     QString Name;
     if (Choice == 1) {
         QString File;
-        if (!SelectOpenFile(File, QStringLiteral("All files|*")))
+        if (!SelectOpenFile(File, ProgramText("SAllFilesFilter")))
             return;
         Target = File.toStdString();
         Name = QFileInfo(File).completeBaseName();
     } else if (Choice == 2) {
         QString Folder = Form.ActiveFrame() ? FromUtf8(Form.ActiveFrame()->CurrentPath()) : QString();
-        if (!BrowseForFolder(Folder, QStringLiteral("Create shortcut")))
+        if (!BrowseForFolder(Folder, ProgramText("SCreateShortcut")))
             return;
         Target = WithSlash(Folder.toStdString());
         Name = QFileInfo(Folder).fileName();
@@ -103,7 +104,7 @@ void AddShortcut(TMainForm& Form)
         return;
     }
     for (;;) {
-        if (!InputQueryDialog(QStringLiteral("Create shortcut"), QStringLiteral("Enter shortcut name:"), Name, {}, false,
+        if (!InputQueryDialog(ProgramText("SCreateShortcut"), ProgramText("SEnterShortcutName"), Name, {}, false,
                               180))
             return;
         if (!Name.isEmpty() && !Name.contains(u'/') && Name != u"." && Name != u"..")
@@ -256,7 +257,7 @@ bool EditShortcutIfAny(TMainForm& Form, const std::string& Path)
         NewTarget = BuildFTPLocation(Dialog.Fields());
     } else {
         QString Text = FromUtf8(*Target);
-        if (!InputQueryDialog(QStringLiteral("Edit shortcut"), QStringLiteral("Target: \"a.exe\" [%1] [%2]"), Text, {},
+        if (!InputQueryDialog(ProgramText("SEditShortcut"), ProgramText("SShortcutTarget"), Text, {},
                               false, 220))
             return true;
         NewTarget = Text.toStdString();

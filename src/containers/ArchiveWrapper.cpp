@@ -3,6 +3,7 @@
 #include "panels/DirectoryViewUtils.h"
 #include "panels/FileListModel.h"
 #include "platform/Exceptions.h"
+#include "platform/TextTable.h"
 
 namespace tavrolin {
 
@@ -18,7 +19,7 @@ void TArchiveWrapper::ListDirectoryFromEntries(const std::string& PathInside, TF
             Prefix += '/';
         Position = Entries.find(Prefix);
         if (Position == Entries.end())
-            throw Exception("Directory not found");
+            throw Exception(ProgramMessage("SDirectoryNotFound"));
         ++Position;
     }
     List.BeginUpdate();

@@ -6,8 +6,10 @@
 #include "panels/DirectoryView.h"
 #include "panels/FileListModel.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 #include "platform/TimeZone.h"
 #include "ui/InputQuery.h"
+#include "ui/ProgramTexts.h"
 #include "ui/ProgressIndicator.h"
 
 #include <QLabel>
@@ -28,8 +30,7 @@ public:
     explicit TOpeningWindow(TContainerKind Kind) : Form(ApplicationMainForm())
     {
         Form.StartProgress(0, true);
-        Form.Label1->setText(Kind == TContainerKind::FTP ? QStringLiteral("Connecting...")
-                                                         : QStringLiteral("Reading archive..."));
+        Form.Label1->setText(ProgramText(Kind == TContainerKind::FTP ? "SConnecting" : "SReadingArchive"));
         Form.repaint();
     }
     TProgressCallback KeepAlive()
@@ -102,9 +103,9 @@ std::unique_ptr<TArchiveWrapper> CreateContainer(const TContainerLocation& Locat
     case TContainerKind::Archive:
         return std::make_unique<TLibArchiveWrapper>(Location.ArchivePath, Progress);
     case TContainerKind::None:
-        throw Exception("Directory not found");
+        throw Exception(ProgramMessage("SDirectoryNotFound"));
     }
-    throw Exception("\"" + ShownContainerPrefix(Location) + "\" cannot be browsed yet");
+    throw Exception(ProgramMessage("SCannotBrowseYet", {ShownContainerPrefix(Location)}));
 }
 
 std::string ShownContainerPrefix(const TContainerLocation& Location)
@@ -165,8 +166,8 @@ TPasswordPrompt DialogPasswordPrompt()
 {
     return [](const std::string& User, const std::string&, std::string& Password) {
         QString Answer;
-        if (!InputQueryDialog(QStringLiteral("FTP connection"),
-                              QStringLiteral("Enter password for %1:").arg(QString::fromStdString(User)), Answer, {},
+        if (!InputQueryDialog(ProgramText("SFTPConnection"),
+                              ProgramText("SEnterPassword", {QString::fromStdString(User)}), Answer, {},
                               true, 160))
             return false;
         Password = Answer.toStdString();
@@ -177,7 +178,7 @@ TPasswordPrompt DialogPasswordPrompt()
 TPasswordPrompt FailingPasswordPrompt()
 {
     return [](const std::string& User, const std::string& Host, std::string&) -> bool {
-        throw Exception("A password is needed for " + User + "@" + Host + ": give it in the location");
+        throw Exception(ProgramMessage("SPasswordNeeded", {User + "@" + Host}));
     };
 }
 

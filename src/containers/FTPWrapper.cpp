@@ -7,6 +7,7 @@
 #include "platform/DirectoryListing.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 
 #include <QDate>
 
@@ -116,7 +117,7 @@ TFTPWrapper::TFTPWrapper(const std::string& Prefix, const TProgressCallback& Pro
     TFtpAddress Address = ParseFtpPrefix(Prefix);
     ArchivePath = Address.Shown;
     if (Address.Host.empty())
-        throw Exception("No server named in \"" + Address.Shown + "\"");
+        throw Exception(ProgramMessage("SNoServerNamed", {Address.Shown}));
     if (!Address.HasPassword) {
         const auto Known = SessionPasswords().find(SessionKey(Address));
         if (Known != SessionPasswords().end())

@@ -1,5 +1,7 @@
 #include "containers/FtpClient.h"
 
+#include "platform/TextTable.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -38,7 +40,7 @@ int PassivePort(const std::string& Text)
         std::sscanf(Inside.c_str() + Start, "%d,%d,%d,%d,%d,%d", &Numbers[0], &Numbers[1], &Numbers[2], &Numbers[3],
                     &Numbers[4], &Numbers[5]) != 6 ||
         Numbers[4] < 0 || Numbers[4] > 255 || Numbers[5] < 0 || Numbers[5] > 255)
-        throw EFtpError("The server's passive reply cannot be read: " + Text, 0);
+        throw EFtpError(ProgramMessage("SPassiveReply", {Text}), 0);
     return Numbers[4] * 256 + Numbers[5];
 }
 
@@ -49,7 +51,7 @@ int ExtendedPassivePort(const std::string& Text)
     int Port = 0;
     if (Open == std::string::npos || std::sscanf(Text.c_str() + Open + 4, "%d", &Port) != 1 || Port <= 0 ||
         Port > 65535)
-        throw EFtpError("The server's passive reply cannot be read: " + Text, 0);
+        throw EFtpError(ProgramMessage("SPassiveReply", {Text}), 0);
     return Port;
 }
 
@@ -94,7 +96,7 @@ void TFtpClient::Connect()
         if (Reply.Code == 331 || Reply.Code == 332)
             Reply = SendCommand("PASS " + Password);
         if (Reply.Code / 100 != 2)
-            throw EFtpError("Login failed: " + Reply.Text(), Reply.Code);
+            throw EFtpError(ProgramMessage("SLoginFailed", {Reply.Text()}), Reply.Code);
     } catch (...) {
         Control.Close();
         throw;
@@ -145,12 +147,12 @@ std::string TFtpClient::ReadLine()
             return Line;
         }
         if (Pending.size() > 64 * 1024)
-            throw ESocketError("The server sent an overlong reply line");
+            throw ESocketError(ProgramMessage("SOverlongReply"));
         char Buffer[4096];
         const std::size_t Got = Control.Receive(Buffer, sizeof Buffer, ReadTimeoutMs, KeepAlive);
         if (Got == 0) {
             Control.Close();
-            throw ESocketError("The server closed the connection");
+            throw ESocketError(ProgramMessage("SServerClosed"));
         }
         Pending.append(Buffer, Got);
     }
@@ -161,7 +163,7 @@ TFtpReply TFtpClient::ReadReply()
     TFtpReply Reply;
     std::string Line = ReadLine();
     if (!ReplyCode(Line, Reply.Code))
-        throw ESocketError("The server's reply cannot be read: " + Line);
+        throw ESocketError(ProgramMessage("SBadReply", {Line}));
     Reply.Lines.push_back(Line);
     if (Line.size() > 3 && Line[3] == '-') {
         // A reply of several lines ends with a line that starts with the same code and a blank.
@@ -170,7 +172,7 @@ TFtpReply TFtpClient::ReadReply()
             Line = ReadLine();
             Reply.Lines.push_back(Line);
             if (Reply.Lines.size() > 10000)
-                throw ESocketError("The server's reply does not end");
+                throw ESocketError(ProgramMessage("SReplyNoEnd"));
         } while (Line.compare(0, 4, End) != 0 && Line != End.substr(0, 3));
     }
     return Reply;
@@ -179,9 +181,9 @@ TFtpReply TFtpClient::ReadReply()
 void TFtpClient::SendLine(const std::string& Line)
 {
     if (Line.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
-        throw Exception("A command may not hold a line break or a NUL character");
+        throw Exception(ProgramMessage("SCommandLineBreak"));
     if (!Control.Valid())
-        throw ESocketError("Not connected");
+        throw ESocketError(ProgramMessage("SNotConnected"));
     const std::string Wire = Line + "\r\n";
     Control.SendAll(Wire.data(), Wire.size(), ReadTimeoutMs, KeepAlive);
 }

@@ -1,5 +1,7 @@
 #include "containers/LibArchiveReader.h"
 
+#include "platform/TextTable.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -11,7 +13,7 @@ TLibArchiveReader::TLibArchiveReader(const std::string& Path, TArchiveFormats Fo
 {
     Handle = archive_read_new();
     if (!Handle)
-        throw Exception("Out of memory");
+        throw Exception(ProgramMessage("SOutOfMemory"));
     if (Formats == TArchiveFormats::Rar) {
         archive_read_support_format_rar(Handle);
         archive_read_support_format_rar5(Handle);
@@ -23,7 +25,7 @@ TLibArchiveReader::TLibArchiveReader(const std::string& Path, TArchiveFormats Fo
         const std::string Text = ErrorText();
         archive_read_free(Handle);
         Handle = nullptr;
-        throw Exception("Cannot open \"" + Path + "\": " + Text);
+        throw Exception(ProgramMessage("SCannotOpenFile", {Path, Text}));
     }
 }
 
@@ -32,7 +34,7 @@ TLibArchiveReader::TLibArchiveReader(TLibArchiveReader& Outer, const std::string
 {
     Handle = archive_read_new();
     if (!Handle)
-        throw Exception("Out of memory");
+        throw Exception(ProgramMessage("SOutOfMemory"));
     archive_read_support_filter_all(Handle);
     archive_read_support_format_tar(Handle);
     // The callback is a lambda here so that it may reach the outer handle.
@@ -48,7 +50,7 @@ TLibArchiveReader::TLibArchiveReader(TLibArchiveReader& Outer, const std::string
         const std::string Text = ErrorText();
         archive_read_free(Handle);
         Handle = nullptr;
-        throw Exception("Cannot open \"" + Path + "\": " + Text);
+        throw Exception(ProgramMessage("SCannotOpenFile", {Path, Text}));
     }
 }
 
@@ -61,7 +63,7 @@ TLibArchiveReader::~TLibArchiveReader()
 std::string TLibArchiveReader::ErrorText() const
 {
     const char* Text = Handle ? archive_error_string(Handle) : nullptr;
-    return Text ? Text : "unknown error";
+    return Text ? Text : ProgramMessage("SUnknownError");
 }
 
 std::string TLibArchiveReader::FormatName() const
@@ -82,7 +84,7 @@ bool TLibArchiveReader::Next(TLibArchiveEntry& Entry)
     if (Result == ARCHIVE_EOF)
         return false;
     if (Result < ARCHIVE_WARN)
-        throw Exception("\"" + Path + "\" is damaged: " + ErrorText());
+        throw Exception(ProgramMessage("SArchiveDamaged", {Path, ErrorText()}));
     Entry = TLibArchiveEntry();
     const char* Name = archive_entry_pathname(Header);
     Entry.Path = Name ? Name : "";

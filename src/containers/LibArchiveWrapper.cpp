@@ -5,6 +5,7 @@
 #include "panels/DirectoryViewUtils.h"
 #include "panels/FileListModel.h"
 #include "platform/ConfinedFolder.h"
+#include "platform/TextTable.h"
 
 #include <functional>
 #include <memory>
@@ -136,14 +137,14 @@ int TLibArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
                 if (Entry.Type == TArchiveEntryType::SymbolicLink) {
                     for (const TTarget& Target : Wanted) {
                         if (!LinkStaysInside(Target.Relative, Entry.LinkTarget))
-                            throw Exception("\"" + Entry.Path + "\" links outside the destination and was not created");
+                            throw Exception(ProgramMessage("SLinksOutside", {Entry.Path}));
                         FolderFor(Target.Root).MakeLink(Target.Relative, Entry.LinkTarget);
                     }
                 } else if (Entry.Type != TArchiveEntryType::File) {
-                    throw Exception("\"" + Entry.Path + "\" is a hard link or a device and was not created");
+                    throw Exception(ProgramMessage("SHardLinkOrDevice", {Entry.Path}));
                 } else {
                     if (Entry.Encrypted)
-                        throw Exception("\"" + Entry.Path + "\" is encrypted");
+                        throw Exception(ProgramMessage("SEntryEncrypted", {Entry.Path}));
                     std::vector<std::unique_ptr<TConfinedFile>> Files;
                     for (const TTarget& Target : Wanted)
                         Files.push_back(std::make_unique<TConfinedFile>(FolderFor(Target.Root), Target.Relative,
@@ -155,7 +156,7 @@ int TLibArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
                             File->Write(Buffer.data(), Got);
                     }
                     if (Entry.SizeKnown && Written != Entry.Size)
-                        throw Exception("\"" + Entry.Path + "\" is shorter than its header says");
+                        throw Exception(ProgramMessage("SEntryShort", {Entry.Path}));
                     for (auto& File : Files)
                         File->Commit(Entry.ModifiedSeconds);
                 }

@@ -7,6 +7,7 @@
 #include "platform/ConfinedFolder.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 #include "streams/CRC32Stream.h"
 
 #include <memory>
@@ -15,9 +16,20 @@ namespace tavrolin {
 
 namespace {
 
-[[noreturn]] void RaiseUnrar(const std::string& Text)
+// A member's failure whose message is shown as it stands.
+class EMemberMessage : public Exception {
+    using Exception::Exception;
+};
+
+// A failure of the RAR reading itself, marked "UNRAR: ".
+class EUnrar : public EMemberMessage {
+public:
+    explicit EUnrar(const std::string& Text) : EMemberMessage("UNRAR: " + Text) {}
+};
+
+[[noreturn]] void RaiseUnrar(const char* Symbol, std::initializer_list<std::string> Arguments = {})
 {
-    throw Exception("UNRAR: " + Text);
+    throw EUnrar(ProgramMessage(Symbol, Arguments));
 }
 
 class TOpenFile {
@@ -27,7 +39,7 @@ public:
         int Error = 0;
         Handle = platform::FileOpen(Path, true, false, false, Error);
         if (Handle < 0)
-            RaiseUnrar("Cannot open archive");
+            RaiseUnrar("SCannotOpenArchive");
     }
     ~TOpenFile()
     {
@@ -77,15 +89,15 @@ TRARArchiveWrapper::TRARArchiveWrapper(const std::string& ArchivePath, const TPr
             Headers = ReadRarHeaders(
                 [&File](std::uint64_t Offset, void* Buffer, std::size_t Count) { return File.ReadAt(Offset, Buffer, Count); });
         } catch (const Exception& Error) {
-            RaiseUnrar(Error.Message());
+            throw EUnrar(Error.Message());
         }
     }
     if (Progress)
         Progress();
     if (Headers.EncryptedHeaders)
-        RaiseUnrar("The archive is encrypted; encrypted archives cannot be opened");
+        RaiseUnrar("SArchiveEncrypted");
     if (Headers.Broken || Headers.Members.empty())
-        RaiseUnrar("File header broken");
+        RaiseUnrar("SHeaderBroken");
     Members = std::move(Headers.Members);
     for (std::size_t Index = 0; Index < Members.size(); ++Index) {
         const TRarMember& Member = Members[Index];
@@ -123,7 +135,7 @@ int TRARArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
     try {
         Reader = std::make_unique<TLibArchiveReader>(ArchivePath, TArchiveFormats::Rar);
     } catch (const Exception&) {
-        ErrorText = "UNRAR: Cannot open archive";
+        ErrorText = EUnrar(ProgramMessage("SCannotOpenArchive")).Message();
         return Failures + PendingCount();
     }
     std::vector<char> Buffer(1 << 20);
@@ -133,7 +145,7 @@ int TRARArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
             if (!Reader->Next(Entry))
                 break;
         } catch (const Exception&) {
-            ErrorText = "UNRAR: File header broken";
+            ErrorText = EUnrar(ProgramMessage("SHeaderBroken")).Message();
             break;
         }
         const std::string Key = KeyOf(Entry.Path, Entry.Type == TArchiveEntryType::Directory);
@@ -146,9 +158,9 @@ int TRARArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
         const TRarMember& Header = Members[Member->second];
         try {
             if (Header.Link || Entry.Type != TArchiveEntryType::File)
-                throw Exception("\"" + Header.Name + "\" is a link or a device and was not created");
+                throw EMemberMessage(ProgramMessage("SLinkOrDevice", {Header.Name}));
             if (Header.Encrypted || Entry.Encrypted)
-                RaiseUnrar("Missing password: \"" + Header.Name + "\" is encrypted");
+                RaiseUnrar("SMissingPassword", {Header.Name});
             std::vector<std::unique_ptr<TConfinedFile>> Files;
             for (const TTarget& Target : Wanted)
                 Files.push_back(std::make_unique<TConfinedFile>(FolderFor(Target.Root), Target.Relative, 0644));
@@ -161,18 +173,18 @@ int TRARArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
                     File->Write(Buffer.data(), Got);
             }
             if ((Header.HasCrc && Crc != Header.Crc) || Written != Header.Size)
-                RaiseUnrar("CRC error");
+                RaiseUnrar("SCrcError");
             const std::int64_t Modified = Entry.ModifiedSeconds;
             for (auto& File : Files)
                 File->Commit(Modified);
         } catch (const EAbort&) {
             throw;
+        } catch (const EMemberMessage& Error) {
+            Failures += int(Wanted.size());
+            ErrorText = Error.Message();
         } catch (const Exception& Error) {
             Failures += int(Wanted.size());
-            const std::string Text = Error.Message();
-            ErrorText = Text.rfind("UNRAR: ", 0) == 0 || Text.find("link or a device") != std::string::npos
-                            ? Text
-                            : "UNRAR: " + Text;
+            ErrorText = EUnrar(Error.Message()).Message();
         }
         if (Progress)
             Progress();

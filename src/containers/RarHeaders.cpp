@@ -1,5 +1,6 @@
 #include "containers/RarHeaders.h"
 
+#include "platform/TextTable.h"
 #include "streams/CRC32Stream.h"
 
 #include <cstring>
@@ -264,7 +265,7 @@ TRarHeaders ReadRarHeaders(const TRarSource& Source)
         Headers.Version = 4;
         ReadRar4(Source, Headers);
     } else {
-        throw Exception("Not RAR archive");
+        throw Exception(ProgramMessage("SNotRar"));
     }
     return Headers;
 }

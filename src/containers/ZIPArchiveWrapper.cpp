@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/ConfinedFolder.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 
 #include <zip.h>
 
@@ -60,7 +61,7 @@ void TZIPArchiveWrapper::Open()
     int Code = 0;
     Archive = zip_open(RealPath.c_str(), ZIP_CREATE, &Code);
     if (!Archive)
-        throw Exception("Cannot open \"" + ArchivePath + "\": " + ZipErrorText(Code));
+        throw Exception(ProgramMessage("SCannotOpenFile", {ArchivePath, ZipErrorText(Code)}));
 }
 
 void TZIPArchiveWrapper::ReadContents(const TProgressCallback& Progress)
@@ -170,7 +171,7 @@ bool TZIPArchiveWrapper::PutEntry(const std::string& LocalSource, const std::str
     const std::string Name = RemoveTrailingDelimiter(DestinationInside[0] == '/' ? DestinationInside.substr(1)
                                                                                   : DestinationInside);
     if (Name.find_first_of("/\\") != std::string::npos)
-        throw Exception("Adding files to a directory inside an archive is not supported");
+        throw Exception(ProgramMessage("SNoAddInside"));
     if (CleanEntryPath(Name) != Name)
         return false;
     Pending = TPending::Add;
@@ -257,7 +258,7 @@ int TZIPArchiveWrapper::RunExtractions(const TProgressCallback& Progress)
             if (zip_stat_index(Archive, Item.Member, 0, &Status) != 0)
                 throw Exception(zip_strerror(Archive));
             if (Links.count(Item.Member))
-                throw Exception("\"" + std::string(Status.name) + "\" is a link or a device and was not created");
+                throw Exception(ProgramMessage("SLinkOrDevice", {Status.name}));
             zip_file_t* File = zip_fopen_index(Archive, Item.Member, 0);
             if (!File)
                 throw Exception(std::string(Status.name) + ": " + zip_strerror(Archive));
@@ -276,7 +277,7 @@ int TZIPArchiveWrapper::RunExtractions(const TProgressCallback& Progress)
                 Out.Write(Buffer.data(), size_t(Read));
             }
             if ((Status.valid & ZIP_STAT_SIZE) && Out.Written() != Status.size)
-                throw Exception(std::string(Status.name) + ": the member is shorter than its header says");
+                throw Exception(ProgramMessage("SMemberShort", {Status.name}));
             Out.Commit((Status.valid & ZIP_STAT_MTIME) ? std::int64_t(Status.mtime) : 0);
         } catch (const EAbort&) {
             throw;

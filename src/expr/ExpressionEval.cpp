@@ -7,6 +7,7 @@
 #include "expr/ExpressionCache.h"
 #include "expr/NumberLiterals.h"
 #include "platform/FloatingPoint.h"
+#include "platform/TextTable.h"
 
 #include <algorithm>
 #include <array>
@@ -77,10 +78,10 @@ long double Power(long double A, long double B)
 {
     if (B == 0)
         return 1;
+    if (std::fabs(B) <= 2147483647.0L && B == std::trunc(B))
+        return ApplyWholePower(A, (long long)B);
     if (A == 0 && B > 0)
         return 0;
-    if (std::fabs(B) <= 2147483647.0L && B == std::trunc(B))
-        return IntegerPower(A, (long long)B);
     if (A < 0)
         return std::numeric_limits<long double>::quiet_NaN();
     return std::pow(A, B);
@@ -172,7 +173,7 @@ private:
             Recorder->Combine(Operator, Pos);
         const long double Result = ApplyOperator(Operator, A, B);
         if (std::isnan(A) || std::isnan(B) || std::isnan(Result))
-            Fail(ExpressionMessages::InvalidOperation, Pos);
+            Fail(ProgramMessage(ExpressionMessages::InvalidOperation), Pos);
         return Result;
     }
 
@@ -220,7 +221,7 @@ TParser::TResult TParser::ParseExpression(bool ValueRequired)
     } else if (AtTerminator()) {
         // Nothing but definitions, or an empty pair of parentheses.
         if (ValueRequired)
-            Fail(ExpressionMessages::ValueExpected, Pos);
+            Fail(ProgramMessage(ExpressionMessages::ValueExpected), Pos);
         if (!AtEnd())
             ++Pos;
         return {std::numeric_limits<long double>::quiet_NaN(), false};
@@ -241,7 +242,7 @@ TParser::TResult TParser::ParseExpression(bool ValueRequired)
                     ++Pos;
                 return {Value, false};
             }
-            Fail(ExpressionMessages::ValueExpected, Pos);
+            Fail(ProgramMessage(ExpressionMessages::ValueExpected), Pos);
         }
         const std::uint8_t PendingLevel = Precedence[static_cast<unsigned char>(Pending)];
         if (Recorder)
@@ -272,7 +273,7 @@ TParser::TResult TParser::ParseExpression(bool ValueRequired)
                 break;
             }
             if (Next != ':')
-                Fail(ExpressionMessages::OperatorExpected, Pos);
+                Fail(ProgramMessage(ExpressionMessages::OperatorExpected), Pos);
             ReadDefinition();
             SkipBlanks();
         }
@@ -285,7 +286,7 @@ long double TParser::ReadOperand(bool ValueRequired, bool& HasValue)
     if (--State.StepsLeft < 0)
         throw EExpressionTooComplex(PositionAt(Pos));
     if (AtEnd())
-        Fail(ExpressionMessages::ValueExpected, Pos);
+        Fail(ProgramMessage(ExpressionMessages::ValueExpected), Pos);
     const char C = Text[Pos];
     if ((C >= '0' && C <= '9') || C == '.' || C == ',' || C == '-' || C == '$') {
         const long double Value = C == '$' ? ReadHexNumber() : ReadNumber();
@@ -301,7 +302,7 @@ long double TParser::ReadOperand(bool ValueRequired, bool& HasValue)
     }
     if (IsNameStart(C))
         return ReadNameReference();
-    Fail(std::string(ExpressionMessages::UnexpectedCharacter) + " " + CharacterName(Text, Pos), Pos);
+    Fail(ProgramMessage(ExpressionMessages::UnexpectedCharacter, {CharacterName(Text, Pos)}), Pos);
 }
 
 // number = ( digit | "." | "," | "-" ) { digit | "." | "," | "E" | "e" | sign after E }
@@ -319,7 +320,7 @@ long double TParser::ReadNumber()
     }
     long double Value;
     if (!ParseDecimalLiteral(Text.substr(Start, Pos - Start), Value))
-        Fail(ExpressionMessages::InvalidNumber, Pos);
+        Fail(ProgramMessage(ExpressionMessages::InvalidNumber), Pos);
     return Value;
 }
 
@@ -341,7 +342,7 @@ long double TParser::ReadHexNumber()
         ++Pos;
     }
     if (Pos == Start || Pos - Start > 8)
-        Fail(ExpressionMessages::InvalidNumber, Pos);
+        Fail(ProgramMessage(ExpressionMessages::InvalidNumber), Pos);
     return static_cast<std::int32_t>(Value);
 }
 
@@ -365,7 +366,7 @@ long double TParser::ReadNameReference()
         Recorder->Reference(Name, Entry);
     if (!Entry) {
         if (Table.RaiseOnUndefined)
-            Fail(std::string(ExpressionMessages::UndefinedSymbol) + " " + std::string(Name), Pos);
+            Fail(ProgramMessage(ExpressionMessages::UndefinedSymbol, {std::string(Name)}), Pos);
         return 0;
     }
     switch ((*Entry)->Kind) {
@@ -436,7 +437,7 @@ void TParser::ReadDefinition()
     ++Pos;
     SkipBlanks();
     if (AtEnd() || !IsNameStart(Text[Pos]))
-        Fail(ExpressionMessages::NameExpected, Pos);
+        Fail(ProgramMessage(ExpressionMessages::NameExpected), Pos);
     const std::string Name(ReadName());
     SkipBlanks();
     if (Current() == '=' && !AtEnd()) {
@@ -446,13 +447,13 @@ void TParser::ReadDefinition()
         return;
     }
     if (AtEnd() || Text[Pos] != '(')
-        Fail(ExpressionMessages::EqualOrParenthesis, Pos);
+        Fail(ProgramMessage(ExpressionMessages::EqualOrParenthesis), Pos);
     ++Pos;
     SkipBlanks();
     std::string Parameter;
     if (Current() != ')' || AtEnd()) {
         if (AtEnd() || !IsNameStart(Text[Pos]))
-            Fail(ExpressionMessages::NameExpected, Pos);
+            Fail(ProgramMessage(ExpressionMessages::NameExpected), Pos);
         Parameter = ReadName();
         SkipBlanks();
     }
@@ -470,7 +471,7 @@ void TParser::ReadDefinition()
     while (Last > First && IsExpressionBlank(Text[Last - 1]))
         --Last;
     if (First == Last)
-        Fail(ExpressionMessages::Empty, BodyStart);
+        Fail(ProgramMessage(ExpressionMessages::Empty), BodyStart);
     std::string Body(Text.substr(First, Last - First));
     if (Body.back() == ';')
         Body.pop_back();
@@ -483,22 +484,36 @@ void TParser::ReadDefinition()
         Table.Define(Name, std::make_shared<TExpressionFunction>(std::move(Body), std::move(Parameter), PositionAt(First)));
 }
 
+// The scan of a text not replayed, recorded when its form is wanted. Apart from the
+// replay, so that a replay does not set up the recorder's storage.
+[[gnu::noinline]] long double ScanExpression(std::string_view Text, TSymbolTable& Symbols, bool ValueRequired)
+{
+    std::optional<TExpressionRecorder> Recorder;
+    if (Symbols.KeepParsedForms && Symbols.ParsedForms().WantsRecording(Text))
+        Recorder.emplace(Symbols, State.Depth);
+    TParser Parser(Text, Symbols, Recorder ? &*Recorder : nullptr);
+    const auto Result = Parser.ParseExpression(ValueRequired);
+    if (Recorder && Result.HasValue)
+        if (std::optional<TExpressionProgram> Form = Recorder->Finish())
+            Symbols.ParsedForms().Keep(Text, std::move(*Form));
+    return Result.HasValue ? Result.Value : std::numeric_limits<long double>::quiet_NaN();
+}
+
+
 }  // namespace
 
 long double ApplyExpressionOperator(char Operator, long double A, long double B) { return ApplyOperator(Operator, A, B); }
 
+long double ApplyWholePower(long double A, long long Exponent) { return Exponent > 0 && A == 0 ? 0 : IntegerPower(A, Exponent); }
+
 EExpressionTooComplex::EExpressionTooComplex(int ErrorPosition)
-    : EExpressionError(ExpressionMessages::TooComplex, ErrorPosition)
+    : EExpressionError(ProgramMessage(ExpressionMessages::TooComplex), ErrorPosition)
 {
 }
 
 std::string FormatCharacterMessage(const char* Format, char Character)
 {
-    std::string Message(Format);
-    const std::size_t Placeholder = Message.find("%s");
-    if (Placeholder != std::string::npos)
-        Message.replace(Placeholder, 2, 1, Character);
-    return Message;
+    return ProgramMessage(Format, {std::string(1, Character)});
 }
 
 void ChargeExpressionWork(long long Steps, int Position)
@@ -526,7 +541,7 @@ TEvaluationScope::~TEvaluationScope()
 long double EvaluateExpression(std::string_view Text, TSymbolTable* Table, bool ValueRequired)
 {
     if (Text.empty())
-        throw EExpressionError(ExpressionMessages::Empty, 0);
+        throw EExpressionError(ProgramMessage(ExpressionMessages::Empty), 0);
     TSymbolTable& Symbols = Table ? *Table : GlobalSymbolTable();
     std::optional<TFloatingPointGuard> FloatingPoint;
     if (State.Depth == 0) {
@@ -535,21 +550,11 @@ long double EvaluateExpression(std::string_view Text, TSymbolTable* Table, bool 
             State.StepsLeft = MaxExpressionSteps;
     }
     ChargeExpressionWork(1 + (long long)(Text.size() / 16), 1);
-    std::optional<TExpressionRecorder> Recorder;
-    if (Symbols.KeepParsedForms) {
-        TExpressionCache& Forms = Symbols.ParsedForms();
-        if (const TExpressionProgram* Form = Forms.Find(Text, Symbols))
+    if (Symbols.KeepParsedForms)
+        if (const TExpressionProgram* Form = Symbols.ParsedForms().Find(Text, Symbols))
             if (Form->FitsLimits(State.Depth, State.StepsLeft))
                 return Form->Run(State.StepsLeft);
-        if (Forms.WantsRecording(Text))
-            Recorder.emplace(Symbols, State.Depth);
-    }
-    TParser Parser(Text, Symbols, Recorder ? &*Recorder : nullptr);
-    const auto Result = Parser.ParseExpression(ValueRequired);
-    if (Recorder && Result.HasValue)
-        if (std::optional<TExpressionProgram> Form = Recorder->Finish())
-            Symbols.ParsedForms().Keep(Text, std::move(*Form));
-    return Result.HasValue ? Result.Value : std::numeric_limits<long double>::quiet_NaN();
+    return ScanExpression(Text, Symbols, ValueRequired);
 }
 
 }  // namespace tavrolin

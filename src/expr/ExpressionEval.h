@@ -64,31 +64,33 @@ private:
 // Position when the budget is spent.
 void ChargeExpressionWork(long long Steps, int Position);
 
-// The error texts of the language.
+// The symbols of the language's error texts in the program's text table.
 namespace ExpressionMessages {
-inline constexpr const char* Empty = "Expression is empty";
-inline constexpr const char* Expected = "%s expected";
-inline constexpr const char* InvalidNumber = "Invalid number format";
-inline constexpr const char* UndefinedSymbol = "Undefined symbol:";
-inline constexpr const char* EqualOrParenthesis = "= or ( expected";
-inline constexpr const char* NameExpected = "Name expected";
-inline constexpr const char* UnexpectedCharacter = "Unexpected character:";
-inline constexpr const char* OperatorExpected = "Operator expected";
-inline constexpr const char* ValueExpected = "Value expected";
-inline constexpr const char* InvalidOperation = "Invalid floating point operation";
-inline constexpr const char* RecursiveReference = "Recursive reference";
-inline constexpr const char* UnableToEvaluateGuess = "Unable to evaluate guess:";
-inline constexpr const char* NoSolution = "No solution found, try changing starting guess";
-inline constexpr const char* GuessUndefined = "Guess undefined";
-inline constexpr const char* NotFound = "%s not found";
-inline constexpr const char* ExtraEqual = "Extra = found";
-inline constexpr const char* TooComplex = "Expression too complex";
+inline constexpr const char* Empty = "SExprEmpty";
+inline constexpr const char* Expected = "SExprExpected";
+inline constexpr const char* InvalidNumber = "SExprInvalidNumber";
+inline constexpr const char* UndefinedSymbol = "SExprUndefinedSymbol";
+inline constexpr const char* EqualOrParenthesis = "SExprEqualOrParenthesis";
+inline constexpr const char* NameExpected = "SExprNameExpected";
+inline constexpr const char* UnexpectedCharacter = "SExprUnexpectedCharacter";
+inline constexpr const char* OperatorExpected = "SExprOperatorExpected";
+inline constexpr const char* ValueExpected = "SExprValueExpected";
+inline constexpr const char* InvalidOperation = "SExprInvalidOperation";
+inline constexpr const char* RecursiveReference = "SExprRecursiveReference";
+inline constexpr const char* UnableToEvaluateGuess = "SExprUnableToEvaluateGuess";
+inline constexpr const char* NoSolution = "SExprNoSolution";
+inline constexpr const char* GuessUndefined = "SExprGuessUndefined";
+inline constexpr const char* NotFound = "SExprNotFound";
+inline constexpr const char* ExtraEqual = "SExprExtraEqual";
+inline constexpr const char* TooComplex = "SExprTooComplex";
 }  // namespace ExpressionMessages
 
 // a Operator b for the twelve binary operators ("+" for any other character).
 long double ApplyExpressionOperator(char Operator, long double A, long double B);
+// a ^ Exponent for a whole Exponent other than 0, as "^" computes it.
+long double ApplyWholePower(long double A, long long Exponent);
 
-// "%s expected" / "%s not found" with the character put in.
+// "<character> expected" / "<character> not found" in the loaded language.
 std::string FormatCharacterMessage(const char* Format, char Character);
 
 // The lexical classes of the language.

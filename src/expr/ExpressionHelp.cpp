@@ -6,6 +6,8 @@
 #include "platform/FloatingPoint.h"
 #include "ui/InputQuery.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
+#include "ui/Translation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,19 +38,26 @@ QString& RememberedExpression()
     return Text;
 }
 
-const char* const HelpText =
-    "Operators:\n&\tLogical AND\n|\tLogical OR\n=\tEqual\n#\tNot equal\n>\tGreater\n<\tLess\n+\tAdd\n"
-    "-\tSubtract\n*\tMultiply\n/\tDivide\n%\tModulus\n^\tPower\n\nDefining symbols:\n:Name = Value;\n"
-    ":Func(x) = Expression;";
+// The help text, a line each: operator (or none) and the symbol of its explanation.
+const std::pair<const char*, const char*> HelpLines[] = {
+    {"", "SExprHelpOperators"}, {"&", "SExprHelpAnd"},      {"|", "SExprHelpOr"},
+    {"=", "SExprHelpEqual"},    {"#", "SExprHelpNotEqual"}, {">", "SExprHelpGreater"},
+    {"<", "SExprHelpLess"},     {"+", "SExprHelpAdd"},      {"-", "SExprHelpSubtract"},
+    {"*", "SExprHelpMultiply"}, {"/", "SExprHelpDivide"},   {"%", "SExprHelpModulus"},
+    {"^", "SExprHelpPower"},    {"", nullptr},              {"", "SExprHelpDefining"},
+    {"", "SExprHelpValue"},     {"", "SExprHelpFunction"}};
 
-// The help text as a two-column table: operator and explanation are separated by a tab.
+// The help text as a two-column table: operator and explanation.
 QString HelpHtml()
 {
     QString Html = QStringLiteral("<table cellspacing=0 cellpadding=1>");
-    for (const QString& Line : QString::fromUtf8(HelpText).split('\n')) {
-        const QStringList Parts = Line.split('\t');
-        Html += QStringLiteral("<tr><td>%1</td><td>&nbsp;&nbsp;%2</td></tr>")
-                    .arg(Parts[0].toHtmlEscaped(), Parts.size() > 1 ? Parts[1].toHtmlEscaped() : QString());
+    for (const auto& [Operator, Symbol] : HelpLines) {
+        const QString Text = Symbol ? ProgramText(Symbol) : QString();
+        if (!*Operator)
+            Html += QStringLiteral("<tr><td colspan=2>%1</td></tr>").arg(Text.toHtmlEscaped());
+        else
+            Html += QStringLiteral("<tr><td>%1</td><td>&nbsp;&nbsp;%2</td></tr>")
+                        .arg(QString::fromLatin1(Operator).toHtmlEscaped(), Text.toHtmlEscaped());
     }
     return Html + QStringLiteral("</table>");
 }
@@ -96,7 +105,7 @@ QString TSymbolListModel::Description(const TSymbol& Symbol)
         if (auto* Described = dynamic_cast<const TSymbolFunctionWithDescription*>(&Symbol))
             if (!Described->Description.empty())
                 return FromUtf8(Described->Description);
-        return QStringLiteral("Standard function");
+        return ProgramText("SExprStandardFunction");
     }
     return {};
 }
@@ -113,7 +122,7 @@ QVariant TSymbolListModel::headerData(int Section, Qt::Orientation Orientation, 
 {
     if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole)
         return {};
-    return Section == 0 ? QStringLiteral("Symbol") : QStringLiteral("Description");
+    return Section == 0 ? ProgramText("SExprSymbolColumn") : ProgramText("SExprDescriptionColumn");
 }
 
 void TSymbolListModel::Refresh()
@@ -137,6 +146,7 @@ TExpressionEvalForm::TExpressionEvalForm(TSymbolTable& SymbolTable) : TStyleForm
     ExpressionMemo->setFont(Mono);
     ExpressionMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     RunButton = new QPushButton(QStringLiteral("Evaluate (F5)"), this);
+    RunButton->setObjectName(QStringLiteral("RunButton"));
     RunButton->setAutoDefault(false);
     ResultLabel = new QLineEdit(this);
     ResultLabel->setObjectName(QStringLiteral("ResultLabel"));
@@ -172,6 +182,7 @@ TExpressionEvalForm::TExpressionEvalForm(TSymbolTable& SymbolTable) : TStyleForm
     HelpLabel->setWordWrap(true);
     HelpLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     CloseButton = new QPushButton(QStringLiteral("Close"), this);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
     CloseButton->setAutoDefault(false);
     CloseButton->setToolTip(QStringLiteral("Close Expression evaluator"));
     SetCancelButton(CloseButton);
@@ -193,11 +204,15 @@ TExpressionEvalForm::TExpressionEvalForm(TSymbolTable& SymbolTable) : TStyleForm
     Layout->addWidget(Splitter);
 
     ActionRun = new QAction(QStringLiteral("Evaluate"), this);
+    ActionRun->setObjectName(QStringLiteral("ActionRun"));
     ActionRun->setShortcut(Qt::Key_F5);
     ActionClose = new QAction(QStringLiteral("Close"), this);
+    ActionClose->setObjectName(QStringLiteral("ActionClose"));
     ActionClose->setToolTip(QStringLiteral("Close Expression evaluator"));
     ActionResetSymbols = new QAction(QStringLiteral("Reset symbol table"), this);
+    ActionResetSymbols->setObjectName(QStringLiteral("ActionResetSymbols"));
     DeleteSymbolItem = new QAction(QStringLiteral("Delete symbol"), this);
+    DeleteSymbolItem->setObjectName(QStringLiteral("DeleteSymbolItem"));
     addAction(ActionRun);
     connect(ActionRun, &QAction::triggered, this, &TExpressionEvalForm::ActionRunExecute);
     connect(RunButton, &QPushButton::clicked, this, &TExpressionEvalForm::ActionRunExecute);
@@ -217,6 +232,7 @@ TExpressionEvalForm::TExpressionEvalForm(TSymbolTable& SymbolTable) : TStyleForm
         ListMenu->popup(ListView->viewport()->mapToGlobal(Point));
     });
 
+    TranslateForm(this);
     const qreal Scale = screen() ? screen()->logicalDotsPerInch() / 96.0 : 1.0;
     resize(int(600 * Scale), int(480 * Scale));
     Splitter->setSizes({int(180 * Scale), int(280 * Scale)});
@@ -296,7 +312,7 @@ void TExpressionEvalForm::ListViewActivate(int Row)
     const TSymbolPtr Symbol = Table.Symbol(std::size_t(Row));
     if (auto* Parameter = dynamic_cast<TParameterValue*>(Symbol.get())) {
         QString Text = QString::fromStdString(FormatExpressionValue(Parameter->Value, false));
-        if (!InputQueryDialog(QStringLiteral("Change value"), QString::fromStdString(Name) + " =", Text))
+        if (!InputQueryDialog(ProgramText("SExprChangeValue"), QString::fromStdString(Name) + " =", Text))
             return;
         try {
             Parameter->Value = EvaluateExpression(Text.toStdString(), &Table, true);

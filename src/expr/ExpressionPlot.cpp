@@ -1,6 +1,8 @@
 #include "expr/ExpressionPlot.h"
 
 #include "expr/ExpressionFormat.h"
+#include "ui/ProgramTexts.h"
+#include "ui/Translation.h"
 #include "ui/ValueEdits.h"
 
 #include <QApplication>
@@ -57,7 +59,7 @@ void RegisterExpressionPlot()
 long double TPlotFunction::Evaluate(std::string_view Text, std::size_t& Position, TSymbolTable& Table)
 {
     if (Busy)
-        throw EExpressionError(ExpressionMessages::RecursiveReference, 0);
+        throw EExpressionError(ProgramMessage(ExpressionMessages::RecursiveReference), 0);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
         QThread::currentThread() != QCoreApplication::instance()->thread())
         throw Exception("Plot needs the user interface thread");
@@ -102,10 +104,12 @@ TExpressionPlotForm::TExpressionPlotForm(const std::string& Expression, TSymbolV
     : TStyleForm(DefaultOwnerWindow()), PlotExpression(Expression), PlotVariable(Variable), PlotTable(Table)
 {
     setObjectName(QStringLiteral("ExpressionPlotForm"));
-    setWindowTitle(QStringLiteral("Plot of") + " " + QString::fromStdString(Expression));
+    setWindowTitle(ProgramText("SPlotOf", {QString::fromStdString(Expression)}));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     auto* Top = new QHBoxLayout;
-    Top->addWidget(new QLabel(QStringLiteral("Range:"), this));
+    auto* RangeLabel = new QLabel(QStringLiteral("Range:"), this);
+    RangeLabel->setObjectName(QStringLiteral("RangeLabel"));
+    Top->addWidget(RangeLabel);
     Top->addSpacing(8);
     const auto MakeField = [&](const QString& Caption, long double Value) {
         Top->addWidget(new QLabel(Caption, this));
@@ -126,7 +130,9 @@ TExpressionPlotForm::TExpressionPlotForm(const std::string& Expression, TSymbolV
     MaxEdit->setObjectName(QStringLiteral("MaxEdit"));
     Top->addStretch(1);
     CopyButton = new QPushButton(QStringLiteral("&Copy"), this);
+    CopyButton->setObjectName(QStringLiteral("CopyButton"));
     CloseButton = new QPushButton(QStringLiteral("Close"), this);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
     CopyButton->setAutoDefault(false);
     CloseButton->setAutoDefault(false);
     Top->addWidget(CopyButton);
@@ -150,6 +156,7 @@ TExpressionPlotForm::TExpressionPlotForm(const std::string& Expression, TSymbolV
     auto* Layout = new QVBoxLayout(this);
     Layout->addLayout(Top);
     Layout->addWidget(PlotPanel, 1);
+    TranslateForm(this);
 
     const int ClientWidth = std::max(600, Top->sizeHint().width() + Layout->contentsMargins().left());
     resize(ClientWidth, (ClientWidth - Top->sizeHint().height()) * 3 / 4);

@@ -24,7 +24,7 @@ public:
     // (position 0), so the evaluation that contained it stops.
     long double Evaluate(std::string_view Text, std::size_t& Position, TSymbolTable& Table) override;
     std::string GetParameterNames() const override { return "expression,x"; }
-    std::string GetDescription() const override { return "Plot graph of expression in x"; }
+    std::string GetDescription() const override { return ProgramMessage("SFnPlot"); }
 
     bool Busy = false;
     long double Min = -10;  // the last used x range

@@ -1,6 +1,7 @@
 // The built-in constants and functions every new symbol table starts with.
 #include "expr/ExpressionEval.h"
 #include "expr/SymbolicFunctions.h"
+#include "platform/TextTable.h"
 
 #include <charconv>
 #include <cmath>
@@ -86,7 +87,7 @@ long double Factorial(long double X)
         return Infinity;
     const long double N = std::nearbyint(X);
     if (!(X >= 0) || !(std::fabs(X - N) <= 1e-6L))
-        throw Exception("Undefined");
+        throw Exception(ProgramMessage("SExprUndefined"));
     if (N > LargestFiniteFactorial)
         return Infinity;
     long double Product = 1;
@@ -101,16 +102,16 @@ long double Binary(long double X)
     constexpr int MaxBits = 16;
     const long double Whole = std::nearbyint(X);
     if (!(std::fabs(Whole) < 1e17L))
-        throw Exception("Max 16 bits in binary number");
+        throw Exception(ProgramMessage("SExprMaxBits"));
     char Digits[24];
     const auto [End, Error] = std::to_chars(Digits, Digits + sizeof Digits, static_cast<long long>(Whole));
     (void)Error;
     if (End - Digits > MaxBits)
-        throw Exception("Max 16 bits in binary number");
+        throw Exception(ProgramMessage("SExprMaxBits"));
     long double Value = 0;
     for (const char* P = Digits; P != End; ++P) {
         if (*P != '0' && *P != '1')
-            throw Exception("Invalid binary number");
+            throw Exception(ProgramMessage("SExprInvalidBinary"));
         Value = Value * 2 + (*P - '0');
     }
     return Value;
@@ -119,7 +120,7 @@ long double Binary(long double X)
 struct TStandardEntry {
     const char* Name;
     TStandardRoutine Routine;
-    const char* Description;
+    const char* Description;  // symbol of the program's text, or empty
 };
 
 const TStandardEntry StandardFunctions[] = {
@@ -136,21 +137,21 @@ const TStandardEntry StandardFunctions[] = {
     {"arcsinh", AreaSine, ""},
     {"arccosh", AreaCosine, ""},
     {"arctanh", AreaTangent, ""},
-    {"log10", Log10, "Base 10 logarithm"},
-    {"log2", Log2, "Base 2 logarithm"},
-    {"ln", NaturalLog, "Base e logarithm"},
-    {"sqrt", SquareRoot, "Square root"},
-    {"exp", Exponential, "e^x"},
-    {"fac", Factorial, "x!"},
-    {"abs", Absolute, "|x|"},
+    {"log10", Log10, "SFnLog10"},
+    {"log2", Log2, "SFnLog2"},
+    {"ln", NaturalLog, "SFnLn"},
+    {"sqrt", SquareRoot, "SFnSqrt"},
+    {"exp", Exponential, "SFnExp"},
+    {"fac", Factorial, "SFnFac"},
+    {"abs", Absolute, "SFnAbs"},
     {"sign", Sign, ""},
-    {"ceil", Ceiling, "Rounds up toward positive infinity"},
-    {"floor", Floor, "Rounds toward negative infinity"},
-    {"round", Round, "Round to nearest integer"},
-    {"frac", Fraction, "Fractional part of real number"},
-    {"rand", Random, "Random number in [0;x["},
-    {"randn", GaussianRandom, "Gaussian random number, StdDev=x"},
-    {"bin", Binary, "Convert binary number"},
+    {"ceil", Ceiling, "SFnCeil"},
+    {"floor", Floor, "SFnFloor"},
+    {"round", Round, "SFnRound"},
+    {"frac", Fraction, "SFnFrac"},
+    {"rand", Random, "SFnRand"},
+    {"randn", GaussianRandom, "SFnRandn"},
+    {"bin", Binary, "SFnBin"},
 };
 
 }  // namespace
@@ -166,7 +167,8 @@ void AddStandardSymbols(TSymbolTable& Table)
     Value("Gb", 1073741824);
     Table.Define("num.Guess", std::make_shared<TParameterValue>(0.500000001L));
     for (const TStandardEntry& Entry : StandardFunctions)
-        Table.Define(Entry.Name, std::make_shared<TStandardFunction>(Entry.Routine, Entry.Description));
+        Table.Define(Entry.Name, std::make_shared<TStandardFunction>(
+                                     Entry.Routine, *Entry.Description ? ProgramMessage(Entry.Description) : std::string()));
     Table.Define("num.argmin", std::make_shared<TOptimizationFunction>(omArgMin));
     Table.Define("num.min", std::make_shared<TOptimizationFunction>(omMin));
     Table.Define("num.root", std::make_shared<TOptimizationFunction>(omRoot));

@@ -2,6 +2,7 @@
 
 #include "expr/ExpressionCache.h"
 #include "expr/ExpressionEval.h"
+#include "platform/TextTable.h"
 
 #include <algorithm>
 
@@ -122,14 +123,14 @@ TSymbol* FindSymbol(TSymbolTable& Table, std::string_view Name, bool MustExist)
 {
     TSymbol* Symbol = Table.Find(Name);
     if (!Symbol && MustExist)
-        throw EExpressionError(std::string(ExpressionMessages::UndefinedSymbol) + " " + std::string(Name), 0);
+        throw EExpressionError(ProgramMessage(ExpressionMessages::UndefinedSymbol, {std::string(Name)}), 0);
     return Symbol;
 }
 
 void RemoveSymbol(TSymbolTable& Table, std::string_view Name)
 {
     if (!Table.Remove(Name))
-        throw EExpressionError(std::string(ExpressionMessages::UndefinedSymbol) + " " + std::string(Name), 0);
+        throw EExpressionError(ProgramMessage(ExpressionMessages::UndefinedSymbol, {std::string(Name)}), 0);
 }
 
 void ResetSymbolTable(TSymbolTable& Table)
@@ -183,7 +184,7 @@ TSymbolBinding::~TSymbolBinding()
 long double TExpressionFunction::Evaluate(TSymbolTable& Table, long double X)
 {
     if (Busy)
-        throw EExpressionError(ExpressionMessages::RecursiveReference, 0);
+        throw EExpressionError(ProgramMessage(ExpressionMessages::RecursiveReference), 0);
     const TSymbolBinding Parameter(Table, ParameterName, X);
     const TBusyFlag Running(Busy);
     return EvaluateExpression(Body, &Table, true);
@@ -192,7 +193,7 @@ long double TExpressionFunction::Evaluate(TSymbolTable& Table, long double X)
 long double TSymbolExpression::Evaluate(TSymbolTable& Table)
 {
     if (Busy)
-        throw EExpressionError(ExpressionMessages::RecursiveReference, 0);
+        throw EExpressionError(ProgramMessage(ExpressionMessages::RecursiveReference), 0);
     const TBusyFlag Running(Busy);
     return EvaluateExpression(Body, &Table, true);
 }

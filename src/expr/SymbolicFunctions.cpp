@@ -1,5 +1,7 @@
 #include "expr/SymbolicFunctions.h"
 
+#include "platform/TextTable.h"
+
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -77,7 +79,7 @@ std::string ReadArgumentName(std::string_view Text, std::size_t& Position)
     while (Position < Text.size() && IsExpressionBlank(Text[Position]))
         ++Position;
     if (Position >= Text.size() || !IsNameStart(Text[Position]))
-        Fail(ExpressionMessages::NameExpected, Position);
+        Fail(ProgramMessage(ExpressionMessages::NameExpected), Position);
     const std::size_t Start = Position;
     while (Position < Text.size() && IsNameChar(Text[Position]))
         ++Position;
@@ -88,7 +90,7 @@ long double EvaluateArgument(std::string_view Text, std::size_t Start, std::size
                              const char* Prefix)
 {
     if (Start >= End)
-        Fail(ExpressionMessages::Empty, End);
+        Fail(ProgramMessage(ExpressionMessages::Empty), End);
     try {
         return EvaluateExpression(Text.substr(Start, End - Start), &Table, true);
     } catch (const EExpressionTooComplex&) {
@@ -123,10 +125,10 @@ std::string TOptimizationFunction::GetParameterNames() const
 std::string TOptimizationFunction::GetDescription() const
 {
     switch (Mode) {
-    case omArgMin: return "Find x that minimizes expression";
-    case omMin: return "Minimum value for expression in x";
-    case omRoot: return "Root of expression in x";
-    case omSolve: return "Solve equation in x";
+    case omArgMin: return ProgramMessage("SFnArgMin");
+    case omMin: return ProgramMessage("SFnMin");
+    case omRoot: return ProgramMessage("SFnRoot");
+    case omSolve: return ProgramMessage("SFnSolve");
     }
     return {};
 }
@@ -142,7 +144,7 @@ long double TOptimizationFunction::Evaluate(std::string_view Text, std::size_t& 
 
     const TSymbol* Guess = Table.Find("num.Guess");
     if (!Guess || Guess->Kind != skValue)
-        Fail(ExpressionMessages::GuessUndefined, Position);
+        Fail(ProgramMessage(ExpressionMessages::GuessUndefined), Position);
     const long double Start = static_cast<const TSymbolValue*>(Guess)->Value;
 
     const std::string_view Written = Text.substr(ExpressionStart, ExpressionEnd - ExpressionStart);
@@ -154,7 +156,7 @@ long double TOptimizationFunction::Evaluate(std::string_view Text, std::size_t& 
             Fail(FormatCharacterMessage(ExpressionMessages::NotFound, '='), ExpressionEnd);
         const std::size_t Extra = Written.find('=', Equal + 1);
         if (Extra != std::string_view::npos)
-            Fail(ExpressionMessages::ExtraEqual, ExpressionStart + Extra);
+            Fail(ProgramMessage(ExpressionMessages::ExtraEqual), ExpressionStart + Extra);
         LeftLength = Equal;
         Source = "(" + std::string(Written.substr(0, Equal)) + ")-(" + std::string(Written.substr(Equal + 1)) + ")";
     }
@@ -206,7 +208,7 @@ long double TOptimizationFunction::Evaluate(std::string_view Text, std::size_t& 
     } catch (const EExpressionTooComplex&) {
         throw;
     } catch (const EExpressionError& Error) {
-        throw EExpressionError(std::string(ExpressionMessages::UnableToEvaluateGuess) + " " + Error.what(),
+        throw EExpressionError(ProgramMessage(ExpressionMessages::UnableToEvaluateGuess, {Error.what()}),
                                MapPosition(Error.Position));
     }
     long double Step = 1;
@@ -237,7 +239,7 @@ long double TOptimizationFunction::Evaluate(std::string_view Text, std::size_t& 
     case omRoot:
     case omSolve:
         if (!(Fx <= RootTolerance))
-            Fail(ExpressionMessages::NoSolution, Position);
+            Fail(ProgramMessage(ExpressionMessages::NoSolution), Position);
         return CleanResult(X);
     }
     return X;

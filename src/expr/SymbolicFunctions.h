@@ -4,6 +4,7 @@
 // argument splitting that "plot" shares.
 
 #include "expr/ExpressionEval.h"
+#include "platform/TextTable.h"
 
 #include <cstdint>
 #include <string>
@@ -29,7 +30,7 @@ public:
     std::shared_ptr<TSymbolicFunction> Create() const override { return std::make_shared<TIfFunction>(); }
     long double Evaluate(std::string_view Text, std::size_t& Position, TSymbolTable& Table) override;
     std::string GetParameterNames() const override { return "condition,trueVal,falseVal"; }
-    std::string GetDescription() const override { return "Conditional value"; }
+    std::string GetDescription() const override { return ProgramMessage("SFnIf"); }
 };
 
 enum TOptimizationMode : std::uint8_t { omArgMin = 0, omMin = 1, omRoot = 2, omSolve = 3 };

@@ -14,6 +14,7 @@
 
 #include "imaging/ImageRounding.h"
 #include "imaging/MultiCoreProcessing.h"
+#include "platform/TextTable.h"
 
 #include <algorithm>
 #include <atomic>
@@ -301,9 +302,9 @@ void ResizeLanczos(TLinearBitmap& Image, int NewWidth, int NewHeight, TLinearBit
 {
     const TPixelFormat Format = Image.PixelFormat();
     if (Format != pfIndexed8 && Format != pfBGR24)
-        throw ELinearBitmap("Unsupported bitmap format");
+        throw ELinearBitmap(ProgramMessage("SUnsupportedBitmap"));
     if (NewWidth <= 0 || NewHeight <= 0)
-        throw Exception("Invalid image size");
+        throw Exception(ProgramMessage("SInvalidImageSize"));
     const bool InPlace = !Destination || Destination == &Image;
     if (NewWidth == Image.Width() && NewHeight == Image.Height()) {
         if (!InPlace)

@@ -5,6 +5,7 @@
 #include "panels/ShellWords.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "ui/ProgramTexts.h"
 
 #include <cerrno>
 
@@ -85,23 +86,23 @@ std::string BatchFailureMessage(TBatchMode Mode, const TBatchResult& Result)
 {
     if (Result.Failures == 0)
         return {};
-    return std::to_string(Result.Failures) + " file" + PluralSuffix(Result.Failures) + " could not be " +
-           (Mode == TBatchMode::bmAutoRename ? "renamed" : "moved") + "\n" + Result.LastError;
+    return ProgramMessage(Mode == TBatchMode::bmAutoRename ? "SNotRenamed" : "SNotMoved",
+                          {std::to_string(Result.Failures), PluralSuffix(Result.Failures)}) +
+           "\n" + Result.LastError;
 }
 
 std::vector<std::string> MaskHelpLines(TBatchMode Mode)
 {
-    std::vector<std::string> Lines = {
-        ">x\t\t\tRemove until x",
-        ">:\t\t\tRemove until extension",
-        "|\t\t\tRemove single character",
-        "<\t\t\tRemove previous character",
-        "*x\t\t\tInclude until x",
-        "?\t\t\tInclude single character",
-        ":x\t\t\tFile number, minimum x digits",
-        ":\"yy-mm-dd hh-nn-ss\"\tFile timestamp (include E to use EXIF)",
-        "\"\t\t\tMake first letter in each word upper case",
-    };
+    // Symbol, then its explanation's symbol.
+    static const std::pair<const char*, const char*> Help[] = {
+        {">x\t\t\t", "SMaskRemoveUntil"},          {">:\t\t\t", "SMaskRemoveUntilExtension"},
+        {"|\t\t\t", "SMaskRemoveCharacter"},       {"<\t\t\t", "SMaskRemovePrevious"},
+        {"*x\t\t\t", "SMaskIncludeUntil"},         {"?\t\t\t", "SMaskIncludeCharacter"},
+        {":x\t\t\t", "SMaskFileNumber"},           {":\"yy-mm-dd hh-nn-ss\"\t", "SMaskTimestamp"},
+        {"\"\t\t\t", "SMaskUpperCase"}};
+    std::vector<std::string> Lines;
+    for (const auto& [Symbol, Explanation] : Help)
+        Lines.push_back(Symbol + ProgramText(Explanation).toStdString());
     if (Mode == TBatchMode::bmMoveToSubfolders)
         Lines.erase(Lines.begin() + 1);
     return Lines;
@@ -109,14 +110,14 @@ std::vector<std::string> MaskHelpLines(TBatchMode Mode)
 
 std::string MaskPrompt(TBatchMode Mode, const std::string* Preview)
 {
-    std::string Prompt = "Special symbols for use in the mask:\n";
+    std::string Prompt = ProgramText("SMaskSymbols").toStdString() + "\n";
     const std::vector<std::string> Lines = MaskHelpLines(Mode);
     for (std::size_t Index = 0; Index < Lines.size(); ++Index)
         Prompt += Lines[Index] + (Index + 1 < Lines.size() ? "\n" : "");
     if (Preview)
-        Prompt += "\n\n" + Quoted(*Preview) + "\n\nMask:";
+        Prompt += "\n\n" + Quoted(*Preview) + "\n\n" + ProgramText("SMaskLabel").toStdString();
     else
-        Prompt += "\n\n\n\nMask:";
+        Prompt += "\n\n\n\n" + ProgramText("SMaskLabel").toStdString();
     return Prompt;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Exceptions.h"
 #include "ui/InputQuery.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
 #include "ui/ProgressIndicator.h"
 #include "ui/Settings.h"
 
@@ -86,7 +87,7 @@ void RunBatchRenameCommand(TDirectoryFrame& Panel, TBatchMode Mode, QWidget* Own
         Form->Prompt->adjustSize();
         Form->OkButton->setEnabled(Valid);
     };
-    if (!InputQueryDialog(Moving ? QStringLiteral("Move to sub folders") : QStringLiteral("Auto rename"),
+    if (!InputQueryDialog(Moving ? ProgramText("SMoveToSubfolders") : ProgramText("SAutoRename"),
                           FromUtf8(MaskPrompt(Mode, nullptr)), Mask, Preview, false, 300) ||
         Mask.isEmpty())
         return;

@@ -1,5 +1,7 @@
 #include "panels/ColumnTexts.h"
 
+#include "platform/TextTable.h"
+
 #include <QDate>
 #include <QTime>
 
@@ -57,10 +59,10 @@ QString FallbackTypeText(const TFileEntry& Entry)
     if (Entry.Kind == ekParent)
         return QStringLiteral("..");
     if (Entry.Kind != ekFile)
-        return QStringLiteral("Folder");
+        return ProgramText("SFolderType");
     if (Entry.Extension[0])
-        return QString::fromUtf8(Entry.ExtensionText()) + QStringLiteral(" File");
-    return QStringLiteral("File");
+        return ProgramText("SExtensionFile", {QString::fromUtf8(Entry.ExtensionText())});
+    return ProgramText("SFileType");
 }
 
 TModifiedFormatter::TModifiedFormatter(const QLocale& Locale)

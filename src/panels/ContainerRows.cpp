@@ -3,6 +3,7 @@
 #include "panels/DirectoryViewUtils.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 
 namespace tavrolin {
 
@@ -10,7 +11,7 @@ std::string ExtractContainerRow(TArchiveWrapper& Container, const std::string& P
                                 std::string& LastFile, const TProgressCallback& Progress)
 {
     if (Folder.empty())
-        throw Exception("The private temporary folder is not available");
+        throw Exception(ProgramMessage("SNoPrivateTemp"));
     if (!LastFile.empty()) {
         try {
             RemoveFile(LastFile);
@@ -21,13 +22,13 @@ std::string ExtractContainerRow(TArchiveWrapper& Container, const std::string& P
     CreateFolderPath(Folder);
     const std::string Name = ExtractFileName(PathInside);
     if (Name.empty() || Name == "." || Name == "..")
-        throw Exception("Directory not found");
+        throw Exception(ProgramMessage("SDirectoryNotFound"));
     const std::string Target = WithTrailingSlash(Folder) + Name;
     TContainerBatch Batch(Container, Progress);
     if (!Container.ExtractEntry(PathInside, Target, {}, ckFile))
-        throw Exception("\"" + PathInside + "\" was not found in \"" + Container.ArchivePath + "\"");
+        throw Exception(ProgramMessage("SNotFoundIn", {PathInside, Container.ArchivePath}));
     if (Container.ExecuteOperation(Progress) > 0 || !ReadFileStatus(Target).Exists())
-        throw Exception(Container.ErrorText.empty() ? "\"" + Name + "\" could not be extracted" : Container.ErrorText);
+        throw Exception(Container.ErrorText.empty() ? ProgramMessage("SNotExtracted", {Name}) : Container.ErrorText);
     LastFile = Target;
     return Target;
 }

@@ -73,7 +73,7 @@ std::string FolderPart(const std::string& Path)
 
 std::string SpecialFileText(const std::string& Path)
 {
-    return "\"" + Path + "\" is a device, pipe or socket and was skipped";
+    return ProgramMessage("SSpecialFileSkipped", {Path});
 }
 
 }  // namespace
@@ -102,13 +102,22 @@ std::string SpeedSummary(std::uint64_t BytesCopied, std::int64_t ElapsedMs)
         return {};
     const double Kilobytes = double(BytesCopied) / 1024.0;
     const double Speed = Kilobytes / (double(ElapsedMs) / 1000.0);
-    return FormatThousands(std::int64_t(Kilobytes + 0.5)) + " KB copied in " + FormatDuration(ElapsedMs) + ", " +
-           FormatThousands(std::int64_t(Speed + 0.5)) + " KB/s";
+    return ProgramMessage("SSpeedSummary", {FormatThousands(std::int64_t(Kilobytes + 0.5)), FormatDuration(ElapsedMs),
+                                            FormatThousands(std::int64_t(Speed + 0.5))});
+}
+
+std::string FailedFilesText(int Failures, const std::string& Verb)
+{
+    const char* Symbol = Verb == "moved"     ? "SNotMoved"
+                         : Verb == "deleted" ? "SNotDeleted"
+                         : Verb == "renamed" ? "SNotRenamed"
+                                             : "SNotCopied";
+    return ProgramMessage(Symbol, {std::to_string(Failures), PluralSuffix(Failures)});
 }
 
 std::string FailureReport(int Failures, const std::string& Verb, const std::string& ErrorText)
 {
-    return std::to_string(Failures) + " file" + PluralSuffix(Failures) + " could not be " + Verb + "\n" + ErrorText;
+    return FailedFilesText(Failures, Verb) + "\n" + ErrorText;
 }
 
 TCopyJob::TCopyJob(TJobKind Kind, TOperationRequest Request, TOperationQuestions& Questions,
@@ -353,7 +362,7 @@ bool TCopyJob::EntersItself(const TFileStatus& Source, const std::string& Path)
 {
     for (const auto& [Device, Inode] : SourceChain) {
         if (Device == Source.Device && Inode == Source.Inode) {
-            Fail("\"" + Path + "\": Cannot copy or move directory to another inside it");
+            Fail(ProgramMessage("SIntoItselfPath", {Path}));
             return true;
         }
     }
@@ -452,7 +461,7 @@ void TCopyJob::CopyData(const TSpot& Source, const TDirectory& TargetFolder, con
         const std::int64_t Done = std::int64_t((BytesDone + ChunkSize - 1) / ChunkSize);
         const std::int64_t Elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                                          std::chrono::steady_clock::now() - Started).count();
-        Window.SetFileProgress(Done, "ETA: " + FormatClock(EstimateRemaining(Done, Blocks, Elapsed)));
+        Window.SetFileProgress(Done, ProgramText("SETA").toStdString() + FormatClock(EstimateRemaining(Done, Blocks, Elapsed)));
         if (Kind == jkCopy)  // the main bar moves with the blocks, not only per file
             Window.SetPosition(std::int64_t((BytesProcessed - Size + BytesDone) / 1024) + ItemsDone);
         Gate.CheckAbort();
@@ -548,12 +557,22 @@ TOperationOutcome TDeleteJob::Run()
 {
     TOperationOutcome Outcome;
     Outcome.Succeeded.assign(Request.Items.size(), false);
-    // Symbols of the questions: "SDeleteFile", "SRecycleItemsFrom" and so on.
-    const std::string Verb = Recycle ? "SRecycle" : "SDelete";
+    struct TQuestions {
+        const char* Directory;
+        const char* File;
+        const char* FileFrom;
+        const char* Items;
+        const char* ItemsFrom;
+    };
+    static constexpr TQuestions DeleteQuestions{"SDeleteDirectory", "SDeleteFile", "SDeleteFileFrom", "SDeleteItems",
+                                                "SDeleteItemsFrom"};
+    static constexpr TQuestions RecycleQuestions{"SRecycleDirectory", "SRecycleFile", "SRecycleFileFrom",
+                                                 "SRecycleItems", "SRecycleItemsFrom"};
+    const TQuestions& Symbols = Recycle ? RecycleQuestions : DeleteQuestions;
     const bool FromFolder = !Request.SourceDirectory.empty();
     const QString Folder = QString::fromStdString(WithoutTrailingSlash(Request.SourceDirectory));
-    const auto Question = [&Verb](const char* Kind, const QStringList& Arguments) {
-        return ProgramText((Verb + Kind).c_str(), Arguments).toStdString();
+    const auto Question = [](const char* Symbol, const QStringList& Arguments) {
+        return ProgramText(Symbol, Arguments).toStdString();
     };
     Gate.Window().SetMaximum(std::int64_t(Request.Items.size()));
     bool AllDirectories = false;
@@ -564,7 +583,7 @@ TOperationOutcome TDeleteJob::Run()
         const TOperationItem& Item = Request.Items[Index];
         if (Item.IsDirectory && !AllDirectories) {
             const TAnswer Answer = Questions.Ask(TQuestionStyle::qsStandard,
-                                                 Question("Directory", {QString::fromStdString(Item.Caption)}),
+                                                 Question(Symbols.Directory, {QString::fromStdString(Item.Caption)}),
                                                  {anYes, anNo, anYesToAll, anCancel});
             if (Answer != anYes && Answer != anNo && Answer != anYesToAll)
                 break;
@@ -577,9 +596,10 @@ TOperationOutcome TDeleteJob::Run()
         } else if (!Item.IsDirectory && !FilesConfirmed) {
             const QString What = Request.Items.size() == 1 ? QString::fromStdString(Item.Caption)
                                                            : QString::number(Request.Items.size());
-            const std::string Message = Question(Request.Items.size() == 1 ? (FromFolder ? "FileFrom" : "File")
-                                                                           : (FromFolder ? "ItemsFrom" : "Items"),
-                                                 {What, Folder});
+            const std::string Message =
+                Question(Request.Items.size() == 1 ? (FromFolder ? Symbols.FileFrom : Symbols.File)
+                                                   : (FromFolder ? Symbols.ItemsFrom : Symbols.Items),
+                         {What, Folder});
             if (Questions.Ask(TQuestionStyle::qsStandard, Message, {anYes, anNo}) != anYes)
                 break;
             FilesConfirmed = true;

@@ -86,6 +86,8 @@ std::string SpeedSummary(std::uint64_t BytesCopied, std::int64_t ElapsedMs);
 
 // "%d file%s could not be <Verb>" + line break + error text.
 std::string FailureReport(int Failures, const std::string& Verb, const std::string& ErrorText);
+// "<n> file<s> could not be <Verb>" for Verb "copied", "moved", "deleted" or "renamed".
+std::string FailedFilesText(int Failures, const std::string& Verb);
 
 class TCopyJob {
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/ProcessStart.h"
+#include "platform/TextTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,7 +177,7 @@ void StartDesktopApplication(const TDesktopApplication& Application, const std::
 {
     std::vector<std::string> Arguments = ExpandDesktopExec(Application.Exec, Application.Name, File);
     if (Arguments.empty())
-        throw Exception("No program could be started for \"" + File + "\"");
+        throw Exception(ProgramMessage("SNoProgramFor", {File}));
     const std::string Program = Arguments.front();
     Arguments.erase(Arguments.begin());
     StartDetachedProcess(Program, Arguments, std::string(), TDetachedStart{false, true, false});

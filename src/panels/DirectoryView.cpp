@@ -3,8 +3,10 @@
 #include "platform/DirectoryListing.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 #include "platform/Volumes.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
 #include "ui/Settings.h"
 
 #include <QApplication>
@@ -103,7 +105,7 @@ TDirectoryFrame::TDirectoryFrame(QWidget* Parent)
     DirectoryEdit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     DirectoryEdit->setMinimumContentsLength(8);
     ParentDirButton->setAutoRaise(true);
-    ParentDirButton->setToolTip(QStringLiteral("Parent directory"));
+    ParentDirButton->setToolTip(ProgramText("SParentDirectory"));
     ParentDirButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
     ParentDirButton->setFocusPolicy(Qt::NoFocus);
     SelectionLabel->setFixedHeight(int(fontMetrics().height() * 1.2));
@@ -209,7 +211,7 @@ const std::string& TDirectoryFrame::TempFolder()
 std::unique_ptr<TArchiveWrapper> TDirectoryFrame::CreateContainer(const TContainerLocation& Location)
 {
     if (!InstalledFactory())
-        throw Exception("\"" + Location.ArchivePath + "\" cannot be made here");
+        throw Exception(ProgramMessage("SCannotMakeHere", {Location.ArchivePath}));
     return InstalledFactory()(Location);
 }
 
@@ -274,11 +276,11 @@ bool TDirectoryFrame::OpenPath(const std::string& Location, const std::string& F
             ParseContainerLocation(Path, [](const std::string& File) { return IsExistingPath(File) && !IsDirectoryPath(File); });
         if (Place.Kind != TContainerKind::None) {
             if (!InstalledOpener())
-                throw Exception("\"" + Place.ArchivePath + "\" cannot be browsed: ZIP, RAR and FTP locations are not available");
+                throw Exception(ProgramMessage("SNoContainers", {Place.ArchivePath}));
             return InstalledOpener()(*this, Place, FocusName);
         }
         if (!IsExistingPath(Path))
-            throw Exception("Directory not found");
+            throw Exception(ProgramMessage("SDirectoryNotFound"));
         if (Focus.empty())
             Focus = ExtractFileName(Path);
         Path = AddTrailingDelimiter(ExtractFileDir(Path));
@@ -364,7 +366,7 @@ void TDirectoryFrame::ShowDriveList(bool SyncOther)
         const TVolumeInfo& Volume = Volumes[I];
         TFileEntry* Entry = Model.AddEntry(TFindRecord{Volume.RootPath, faDirectory, 0, 0, 0, 0});
         Entry->Size = Free[I] ? *Free[I] : UINT64_MAX;
-        Model.SetTypeOverride(Entry, Volume.IsNetwork ? QStringLiteral("Network drive") : QStringLiteral("Local disk"));
+        Model.SetTypeOverride(Entry, Volume.IsNetwork ? ProgramText("SNetworkDrive") : ProgramText("SLocalDisk"));
         Model.SetExtraText(Entry, lcModified, Text(Volume.Label));
         Model.SetExtraText(Entry, lcAttributes, Text(Volume.FileSystem));
         const std::string Root = AddTrailingDelimiter(Volume.RootPath);
@@ -391,7 +393,7 @@ void TDirectoryFrame::ShowDriveList(bool SyncOther)
         if (SyncPartner)
             SyncPartner->ShowDriveList(false);
         else
-            StopSync(QStringLiteral("Must have two directory views to synchronize."));
+            StopSync(ProgramText("SNeedTwoViews"));
     }
 }
 
@@ -435,9 +437,9 @@ void TDirectoryFrame::ShellOpen(const std::string& Path)
 {
     const std::string Target = SymbolicLinkTarget(Path);
     if (!Target.empty() && !TargetExists(Path))
-        throw Exception("The link \"" + Path + "\" points to \"" + Target + "\", which does not exist");
+        throw Exception(ProgramMessage("SLinkTargetMissing", {Path, Target}));
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Text(Path))))
-        throw Exception("No program could be started for \"" + Path + "\"");
+        throw Exception(ProgramMessage("SNoProgramFor", {Path}));
 }
 
 void TDirectoryFrame::SyncOtherOpen(const std::string& Caption)
@@ -445,14 +447,14 @@ void TDirectoryFrame::SyncOtherOpen(const std::string& Caption)
     if (!SynchronizeBrowsing)
         return;
     if (!SyncPartner) {
-        StopSync(QStringLiteral("Must have two directory views to synchronize.\nSynchronization stopped."));
+        StopSync(ProgramText("SNeedTwoViews") + u'\n' + ProgramText("SSyncStopped"));
         return;
     }
     TFileListModel& Other = SyncPartner->FileListView->Model();
     const int Row = Other.RowByName(Caption, true);
     if (Row < 0) {
-        StopSync(QStringLiteral("Directory \"%1\" not found in \"%2\".\nSynchronization stopped.")
-                     .arg(Text(Caption), Text(SyncPartner->Directory())));
+        StopSync(ProgramText("SSyncDirNotFound", {Text(Caption), Text(SyncPartner->Directory())}) + u'\n' +
+                 ProgramText("SSyncStopped"));
         return;
     }
     SyncPartner->FileListView->FocusRow(Row, true);

@@ -167,11 +167,11 @@ void TDirectoryFrame::SetCheckBoxes(bool On)
 
 void TDirectoryFrame::MaskSelect(int Mode)
 {
-    const QString Caption = Mode > 0 ? QStringLiteral("Mask select")
-                            : Mode < 0 ? QStringLiteral("Mask deselect")
-                                       : QStringLiteral("Mask invert selection");
+    const QString Caption = Mode > 0 ? ProgramText("SMaskSelect")
+                            : Mode < 0 ? ProgramText("SMaskDeselect")
+                                       : ProgramText("SMaskInvert");
     QString Mask = QStringLiteral("*.*");
-    if (!InputQueryDialog(Caption, QStringLiteral("Mask:"), Mask, {}, false, 180))
+    if (!InputQueryDialog(Caption, ProgramText("SMaskLabel"), Mask, {}, false, 180))
         return;
     const std::string Pattern = UpperCaseText(Mask.toStdString());
     TFileListModel& Model = FileListView->Model();
@@ -217,8 +217,8 @@ void TDirectoryFrame::QuickSearch()
         Colors.setColor(QPalette::Text, Found >= 0 ? palette().color(QPalette::WindowText) : QColor(128, 0, 0));
         Edit.setPalette(Colors);
     };
-    if (!InputQueryDialog(QStringLiteral("Quick file search"),
-                          QStringLiteral("Enter all or part of file name (no wildcards):"), Typed, Search, false, 250))
+    if (!InputQueryDialog(ProgramText("SQuickFileSearch"),
+                          ProgramText("SQuickFileSearchPrompt"), Typed, Search, false, 250))
         FileListView->FocusRow(Before, true);
 }
 

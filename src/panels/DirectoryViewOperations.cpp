@@ -11,6 +11,7 @@
 #include "panels/ShellDialogs.h"
 #include "platform/DirectoryListing.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 #include "ui/InputQuery.h"
 #include "ui/MessageDialog.h"
 #include "ui/ProgramTexts.h"
@@ -326,8 +327,7 @@ void TDirectoryFrame::DeleteItems(bool Recycle)
             Outcome.Failures = Archive->ExecuteOperation([&Gate] { Gate.CheckAbort(); });
             if (Outcome.Failures > 0)
                 Questions.Inform(TReportKind::rkInformation,
-                                 std::to_string(Outcome.Failures) + " file" + PluralSuffix(Outcome.Failures) +
-                                     " could not be deleted\n" + Archive->ErrorText);
+                                 FailedFilesText(Outcome.Failures, "deleted") + "\n" + Archive->ErrorText);
         } else {
             Outcome = RunDelete(RequestOf(Items, Directory(), false), Recycle, Questions, Window.Reporter);
         }
@@ -342,7 +342,7 @@ void TDirectoryFrame::CopyIntoContainer(TArchiveWrapper& Target, const std::stri
     if (DriveListShown())
         return;
     if (InContainer())
-        throw Exception("Operation not supported");
+        throw Exception(ProgramMessage("SNotSupported"));
     TTemporaryMark Mark(*this);
     const std::vector<TPanelItem> Items = MarkedItems();
     if (Items.empty())
@@ -393,7 +393,7 @@ void TDirectoryFrame::MakeDirectory()
         throw;
     } catch (const Exception& Failure) {
         // The system's reason alone ("No such file or directory") names neither folder.
-        throw Exception("Cannot create the directory \"" + Path + "\": " + Failure.what());
+        throw Exception(ProgramMessage("SCannotMakeDirectory", {Path, Failure.what()}));
     }
     // A name with a "/" made a folder further down: the row to show is its first part.
     if (Text.find('/') != std::string::npos) {
@@ -481,7 +481,7 @@ namespace tavrolin {
 void TDirectoryFrame::AddToZip()
 {
     if (DriveListShown() || InContainer())
-        throw Exception("Operation not supported");
+        throw Exception(ProgramMessage("SNotSupported"));
     const std::string Folder = RemoveTrailingDelimiter(Directory());
     QString Answer = FromUtf8(WithTrailingSlash(Directory()) + ExtractFileName(Folder) + ".zip");
     if (!InputQueryDialog(ProgramText("SAddToZIP"), ProgramText("SDestination"), Answer, {}, false, 260) ||
@@ -518,7 +518,7 @@ void TDirectoryFrame::OpenItemFromContainer(const std::string& Caption)
 std::string TDirectoryFrame::ExtractContainerItem(const std::string& Caption)
 {
     if (!Archive)
-        throw Exception("No container is open");
+        throw Exception(ProgramMessage("SNoContainerOpen"));
     std::string File;
     {
         TProgressForm Form(ApplicationMainForm());

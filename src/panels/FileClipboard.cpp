@@ -1,4 +1,5 @@
 #include "panels/FileClipboard.h"
+#include "platform/TextTable.h"
 #include "ui/ProgramTexts.h"
 
 #include "imaging/ExifReader.h"
@@ -56,17 +57,17 @@ std::string CreateNewFile(const std::string& Directory, const std::string& Exten
         if (!File.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (File.exists())
                 continue;
-            throw Exception("Cannot create \"" + Path + "\": " + File.errorString().toStdString());
+            throw Exception(ProgramMessage("SCannotCreate", {Path, File.errorString().toStdString()}));
         }
         if (File.write(Contents) != Contents.size() || !File.flush()) {
             const std::string Reason = File.errorString().toStdString();
             File.close();
             File.remove();  // a short file never stays behind as if pasted
-            throw Exception("Cannot write \"" + Path + "\": " + Reason);
+            throw Exception(ProgramMessage("SCannotWrite", {Path, Reason}));
         }
         return Path;
     }
-    throw Exception("Cannot create \"" + NextClipboardFileName(Directory, Extension) + "\"");
+    throw Exception(ProgramMessage("SCannotCreateFile", {NextClipboardFileName(Directory, Extension)}));
 }
 
 QByteArray PngBytes(const QImage& Image)
@@ -75,7 +76,7 @@ QByteArray PngBytes(const QImage& Image)
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
     if (!Image.save(&Buffer, "PNG"))
-        throw Exception("Unsupported clipboard format");
+        throw Exception(ProgramMessage("SUnsupportedClipboard"));
     return Bytes;
 }
 
@@ -143,7 +144,7 @@ std::string PasteDataAsFile(const QMimeData& Data, const std::string& Directory)
             return ExtractFileName(CreateNewFile(Directory, "txt", Data.data(Format)));
         }
     }
-    throw Exception("Unsupported clipboard format");
+    throw Exception(ProgramMessage("SUnsupportedClipboard"));
 }
 
 QString NameAndGeotagText(const std::string& Path)

@@ -93,7 +93,7 @@ QString TFileListModel::TypeText(const TFileEntry& Entry) const
     if (Entry.Kind == ekParent)
         return QStringLiteral("..");
     if (Entry.Flags & efBrokenLink)
-        return QStringLiteral("Broken link");
+        return ProgramText("SBrokenLink");
     if (!(Entry.Flags & efResolved)) {
         QueueResolve(Entry);
         return QString();

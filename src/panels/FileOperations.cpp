@@ -88,8 +88,7 @@ TOperationOutcome RunDelete(TOperationRequest Request, bool Recycle, TOperationQ
     TOperationOutcome Outcome = Job.Run();
     if (Outcome.Failures > 0)
         Questions.Inform(TReportKind::rkInformation,
-                         std::to_string(Outcome.Failures) + " file" + PluralSuffix(Outcome.Failures) +
-                             " could not be deleted" + Outcome.LastErrorText);
+                         FailedFilesText(Outcome.Failures, "deleted") + Outcome.LastErrorText);
     return Outcome;
 }
 
@@ -260,8 +259,7 @@ TContainerOutcome TransferIntoContainer(TArchiveWrapper& Container, const std::s
     Outcome.ElapsedMs = Stopwatch.StopStopwatch();
     Mode = Policy.Mode;
     if (Outcome.Failures > 0) {
-        std::string Message = std::to_string(Outcome.Failures) + " file" + PluralSuffix(Outcome.Failures) +
-                              " could not be " + (Move ? "moved" : "copied");
+        std::string Message = FailedFilesText(Outcome.Failures, Move ? "moved" : "copied");
         if (!Outcome.LastErrorText.empty())
             Message += ".\n" + Outcome.LastErrorText;
         Questions.Inform(TReportKind::rkError, Message);

@@ -1,5 +1,7 @@
 #include "panels/NameMask.h"
 
+#include "platform/TextTable.h"
+
 #include <QChar>
 
 #include <algorithm>
@@ -18,7 +20,7 @@ TPictureDateReader& PictureDateReader()
 
 [[noreturn]] void RaiseInvalidMask()
 {
-    throw Exception("Invalid file name mask");
+    throw Exception(ProgramMessage("SInvalidMask"));
 }
 
 // Names are handled as code points; bytes that are not valid UTF-8 become the
@@ -417,7 +419,7 @@ std::string ApplyNameMask(const std::string& NameText, const std::string& MaskTe
                 break;
             }
             if (Next < U'0' || Next > U'9')
-                throw Exception("'" + EncodeName(std::u32string(1, Next)) + "' is not a valid integer value");
+                throw Exception(ProgramMessage("SNotInteger", {EncodeName(std::u32string(1, Next))}));
             ++MaskPos;
             Output += DecodeName(Padded(Counter, int(Next - U'0')));
             break;

@@ -1,4 +1,5 @@
 #include "panels/PanelClipboard.h"
+#include "platform/TextTable.h"
 #include "ui/ProgramTexts.h"
 
 #include "panels/DirectoryView.h"
@@ -73,7 +74,7 @@ void CopyToClipboard(TDirectoryFrame& Panel, bool Cut)
     if (Paths.empty())
         throw Exception("Operation aborted");
     QApplication::clipboard()->setMimeData(FilesMimeData(Paths, Cut));
-    ShowBadge(Panel, Cut ? QStringLiteral("Cut to clipboard") : QStringLiteral("Copy to clipboard"));
+    ShowBadge(Panel, ProgramText(Cut ? "SCutBadge" : "SCopyBadge"));
 }
 
 void TransferPaths(const std::vector<std::string>& Paths, const std::string& Destination, bool Move)
@@ -107,7 +108,7 @@ void PasteFromClipboard(TDirectoryFrame& Panel)
         return;
     const QMimeData* Data = QApplication::clipboard()->mimeData();
     if (!Data)
-        throw Exception("Unsupported clipboard format");
+        throw Exception(ProgramMessage("SUnsupportedClipboard"));
     TClipboardFiles Files;
     if (ReadClipboardFiles(*Data, Files)) {
         TransferPaths(Files.Paths, Panel.Directory(), Files.Move);

@@ -1,4 +1,5 @@
 #include "panels/PanelContextMenu.h"
+#include "platform/TextTable.h"
 #include "ui/ProgramTexts.h"
 
 #include "panels/DesktopApplications.h"
@@ -91,16 +92,16 @@ void TPanelContextMenu::Fill(QMenu& Menu)
             const std::string Path = P.FocusedItem(Item) && Item.Kind != ekParent ? Item.FullPath : P.Directory();
             if (!ShowInFileManager(Path) &&
                 !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(P.Directory().c_str()))))
-                throw Exception("No file manager could be started");
+                throw Exception(ProgramMessage("SNoFileManager"));
         }));
     }
     Menu.addSeparator();
     if (!Drives) {
-        Menu.addAction(QStringLiteral("Copy to clipboard"), Run([](TDirectoryFrame& P) { CopyToClipboard(P, false); }))
+        Menu.addAction(ProgramText("SCopyToClipboard"), Run([](TDirectoryFrame& P) { CopyToClipboard(P, false); }))
             ->setEnabled(!Container);
-        Menu.addAction(QStringLiteral("Cut to clipboard"), Run([](TDirectoryFrame& P) { CopyToClipboard(P, true); }))
+        Menu.addAction(ProgramText("SCutToClipboard"), Run([](TDirectoryFrame& P) { CopyToClipboard(P, true); }))
             ->setEnabled(!Container);
-        Menu.addAction(QStringLiteral("Paste from clipboard"), Run([](TDirectoryFrame& P) { PasteFromClipboard(P); }))
+        Menu.addAction(ProgramText("SPasteFromClipboard"), Run([](TDirectoryFrame& P) { PasteFromClipboard(P); }))
             ->setEnabled(!Container);
     }
     Menu.addAction(ProgramText("SCopyPath"), Run([](TDirectoryFrame& P) { CopyPathToClipboard(P); }))
@@ -109,7 +110,7 @@ void TPanelContextMenu::Fill(QMenu& Menu)
         Menu.addAction(ProgramText("SCopyGeotag"), Run([](TDirectoryFrame& P) { CopyNameAndGeotag(P); }));
     if (LocalRow) {
         Menu.addSeparator();
-        Menu.addAction(QStringLiteral("&Recycle"), Run([](TDirectoryFrame& P) { emit P.DeleteRequested(false); }));
+        Menu.addAction(ProgramText("SRecycleItem"), Run([](TDirectoryFrame& P) { emit P.DeleteRequested(false); }));
     }
     if (AddExtraItems && !Drives && !Container) {
         Menu.addSeparator();

@@ -2,6 +2,7 @@
 
 #include "panels/DirectoryViewUtils.h"
 #include "platform/FileSystem.h"
+#include "ui/ProgramTexts.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tavrolin {
@@ -43,32 +45,32 @@ TPropertiesForm::TPropertiesForm(QWidget* Owner, const std::string& FilePath) : 
 {
     const TFileStatus Status = ReadFileStatus(Path);
     if (!Status.Exists())
-        throw Exception("File not found: \"" + Path + "\"");
+        throw Exception(ProgramMessage("SFileNotFound", {Path}));
     Mode = Status.Mode;
     const QFileInfo Info(LocalText(Path));
     const std::string Name = ExtractFileName(RemoveTrailingDelimiter(Path));
-    setWindowTitle(QStringLiteral("Properties of %1").arg(LocalText(Name)));
+    setWindowTitle(ProgramText("SPropertiesOf", {LocalText(Name)}));
 
     auto* Form = new QFormLayout;
-    Form->addRow(QStringLiteral("Name:"), Value(LocalText(Name)));
-    Form->addRow(QStringLiteral("Folder:"), Value(LocalText(ExtractFileDir(RemoveTrailingDelimiter(Path)))));
-    QString Type = Status.IsDirectory() ? QStringLiteral("Folder") : QMimeDatabase().mimeTypeForFile(Info).comment();
+    Form->addRow(ProgramText("SPropName"), Value(LocalText(Name)));
+    Form->addRow(ProgramText("SPropFolder"), Value(LocalText(ExtractFileDir(RemoveTrailingDelimiter(Path)))));
+    QString Type = Status.IsDirectory() ? ProgramText("SPropFolderType") : QMimeDatabase().mimeTypeForFile(Info).comment();
     if (Status.Type == TFileType::ftSymlink)
-        Type = QStringLiteral("Link to %1").arg(LocalText(SymbolicLinkTarget(Path)));
-    Form->addRow(QStringLiteral("Type:"), Value(Type));
+        Type = ProgramText("SPropLinkTo", {LocalText(SymbolicLinkTarget(Path))});
+    Form->addRow(ProgramText("SPropType"), Value(Type));
     if (!Status.IsDirectory())
-        Form->addRow(QStringLiteral("Size:"), Value(QStringLiteral("%1 bytes").arg(QLocale().toString(qulonglong(Status.Size)))));
-    Form->addRow(QStringLiteral("Modified:"), Value(TimeText(Info.lastModified())));
-    Form->addRow(QStringLiteral("Accessed:"), Value(TimeText(Info.lastRead())));
-    Form->addRow(QStringLiteral("Changed:"), Value(TimeText(Info.metadataChangeTime())));
-    Form->addRow(QStringLiteral("Owner:"), Value(Info.owner().isEmpty() ? QString::number(Info.ownerId()) : Info.owner()));
-    Form->addRow(QStringLiteral("Group:"), Value(Info.group().isEmpty() ? QString::number(Info.groupId()) : Info.group()));
+        Form->addRow(ProgramText("SPropSize"), Value(ProgramText("SPropBytes", {QLocale().toString(qulonglong(Status.Size))})));
+    Form->addRow(ProgramText("SPropModified"), Value(TimeText(Info.lastModified())));
+    Form->addRow(ProgramText("SPropAccessed"), Value(TimeText(Info.lastRead())));
+    Form->addRow(ProgramText("SPropChanged"), Value(TimeText(Info.metadataChangeTime())));
+    Form->addRow(ProgramText("SPropOwner"), Value(Info.owner().isEmpty() ? QString::number(Info.ownerId()) : Info.owner()));
+    Form->addRow(ProgramText("SPropGroup"), Value(Info.group().isEmpty() ? QString::number(Info.groupId()) : Info.group()));
 
-    auto* Permissions = new QGroupBox(QStringLiteral("Permissions"));
+    auto* Permissions = new QGroupBox(ProgramText("SPropPermissions"));
     auto* Grid = new QGridLayout(Permissions);
-    const QString Who[] = {QStringLiteral("Owner"), QStringLiteral("Group"), QStringLiteral("Others")};
-    const QString What[] = {QStringLiteral("Read"), QStringLiteral("Write"),
-                            Status.IsDirectory() ? QStringLiteral("Enter") : QStringLiteral("Execute")};
+    const QString Who[] = {ProgramText("SPropOwnerColumn"), ProgramText("SPropGroupColumn"), ProgramText("SPropOthers")};
+    const QString What[] = {ProgramText("SPropRead"), ProgramText("SPropWrite"),
+                            Status.IsDirectory() ? ProgramText("SPropEnter") : ProgramText("SPropExecute")};
     for (int Column = 0; Column < 3; ++Column)
         Grid->addWidget(new QLabel(What[Column]), 0, Column + 1, Qt::AlignCenter);
     for (int Row = 0; Row < 3; ++Row) {
@@ -86,6 +88,8 @@ TPropertiesForm::TPropertiesForm(QWidget* Owner, const std::string& FilePath) : 
         Permissions->setEnabled(false);  // a link's own bits mean nothing
 
     auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    Buttons->button(QDialogButtonBox::Ok)->setText(ProgramText("SMsgDlgOK"));
+    Buttons->button(QDialogButtonBox::Cancel)->setText(ProgramText("SCancel"));
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* Layout = new QVBoxLayout(this);

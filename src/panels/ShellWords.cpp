@@ -1,6 +1,7 @@
 #include "panels/ShellWords.h"
 
 #include "platform/Exceptions.h"
+#include "platform/TextTable.h"
 
 namespace tavrolin {
 
@@ -37,13 +38,13 @@ std::vector<std::string> SplitShellWords(const std::string& Text)
         } else if (Character == '\'') {
             const std::size_t End = Text.find('\'', Position + 1);
             if (End == std::string::npos)
-                throw Exception("Missing closing quote in the command line");
+                throw Exception(ProgramMessage("SMissingQuote"));
             Word.append(Text, Position + 1, End - Position - 1);
             Position = End;
         } else if (Character == '"') {
             for (++Position;; ++Position) {
                 if (Position >= Text.size())
-                    throw Exception("Missing closing quote in the command line");
+                    throw Exception(ProgramMessage("SMissingQuote"));
                 if (Text[Position] == '"')
                     break;
                 if (Text[Position] == '\\' && Position + 1 < Text.size() &&

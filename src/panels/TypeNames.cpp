@@ -1,6 +1,7 @@
 #include "panels/TypeNames.h"
 
 #include "panels/ColumnTexts.h"
+#include "platform/TextTable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -283,7 +284,7 @@ uint16_t TTypeNames::Resolve(const TFileEntry& Entry, const std::string& FullPat
     if (Entry.Kind == ekParent)
         return Intern(QStringLiteral(".."), QStringLiteral("go-up"));
     if (Entry.Kind != ekFile)
-        return Intern(QStringLiteral("Folder"), QStringLiteral("folder"));
+        return Intern(ProgramText("SFolderType"), QStringLiteral("folder"));
     const TMimeGlobs& Globs = TMimeGlobs::Instance();
     std::string Key = Globs.SuffixKey(Entry.Name);
     uint16_t Index = AnswerOf(Key);

@@ -86,7 +86,8 @@ void WriteAll(int Descriptor, std::string_view Contents, const std::string& Path
 bool ReadWholeFile(const std::string& Path, std::string& Contents)
 {
     Contents.clear();
-    TDescriptor File(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking so that a FIFO planted under the name is refused instead of waited on.
+    TDescriptor File(::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (File.Get() < 0) {
         if (errno == ENOENT)
             return false;

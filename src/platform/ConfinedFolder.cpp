@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,20 +16,28 @@ namespace tavrolin {
 
 namespace {
 
-void CloseQuietly(int Handle)
+// Enough for the folders of a large archive written in order, few enough for the descriptor limit.
+constexpr std::size_t MaxOpenFolders = 256;
+
+std::string TemporaryNameFor(std::string_view Name)
+{
+    static const std::string Process = std::to_string(::getpid());
+    static std::atomic<unsigned> Counter{0};
+    return ".tavrolin-part-" + Process + "-" + std::to_string(++Counter) + "-" + std::string(Name.substr(0, 100));
+}
+
+int OpenSubfolder(int Parent, const std::string& Name)
+{
+    return ::openat(Parent, Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+}  // namespace
+
+TFolderHandle::~TFolderHandle()
 {
     if (Handle >= 0)
         ::close(Handle);
 }
-
-std::string TemporaryNameFor(std::string_view Name)
-{
-    static std::atomic<unsigned> Counter{0};
-    return ".tavrolin-part-" + std::to_string(::getpid()) + "-" + std::to_string(++Counter) + "-" +
-           std::string(Name.substr(0, 100));
-}
-
-}  // namespace
 
 std::vector<std::string_view> ConfinedPathParts(std::string_view RelativePath)
 {
@@ -40,7 +49,7 @@ std::vector<std::string_view> ConfinedPathParts(std::string_view RelativePath)
             End = RelativePath.size();
         const std::string_view Part = RelativePath.substr(Start, End - Start);
         if (Part.empty() || Part == "." || Part == ".." || Part.find('\0') != std::string_view::npos)
-            throw Exception("Unsafe name \"" + std::string(RelativePath) + "\"");
+            throw Exception(ProgramMessage("SUnsafeName", {std::string(RelativePath)}));
         Parts.push_back(Part);
         Start = End + 1;
     }
@@ -51,106 +60,121 @@ TConfinedFolder::TConfinedFolder(const std::string& Root, bool Create) : RootPat
 {
     if (Create)
         CreateFolderPath(Root, 0777);
-    RootHandle = ::open(Root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (RootHandle < 0)
+    const int Handle = ::open(Root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Handle < 0)
         RaiseSystemError(errno);
+    RootHandle = std::make_shared<TFolderHandle>(Handle);
 }
 
-TConfinedFolder::~TConfinedFolder()
+std::shared_ptr<TFolderHandle> TConfinedFolder::OpenFolder(std::string_view RelativePath, bool Create,
+                                                           std::uint32_t Mode) const
 {
-    CloseQuietly(RootHandle);
-}
-
-int TConfinedFolder::OpenFolder(std::string_view RelativePath, bool Create, std::uint32_t Mode) const
-{
-    int Current = ::fcntl(RootHandle, F_DUPFD_CLOEXEC, 0);
-    if (Current < 0)
-        RaiseSystemError(errno);
     if (RelativePath.empty())
-        return Current;
-    for (std::string_view PartView : ConfinedPathParts(RelativePath)) {
-        const std::string Part(PartView);
-        int Next = ::openat(Current, Part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (Next < 0 && errno == ENOENT && Create) {
-            if (::mkdirat(Current, Part.c_str(), mode_t(Mode)) != 0 && errno != EEXIST) {
-                const int Error = errno;
-                ::close(Current);
-                RaiseSystemError(Error);
-            }
-            Next = ::openat(Current, Part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        return RootHandle;
+    // Only checked paths and their leading parts are ever kept, so a kept one needs no check.
+    if (const auto Kept = Opened.find(std::string(RelativePath)); Kept != Opened.end())
+        return Kept->second;
+    ConfinedPathParts(RelativePath);
+    // The nearest folder on the way that is open already.
+    std::shared_ptr<TFolderHandle> Current = RootHandle;
+    size_t Done = 0;
+    for (size_t Slash = RelativePath.rfind('/'); Slash != std::string_view::npos && Slash > 0;
+         Slash = RelativePath.rfind('/', Slash - 1)) {
+        if (const auto Kept = Opened.find(std::string(RelativePath.substr(0, Slash))); Kept != Opened.end()) {
+            Current = Kept->second;
+            Done = Slash + 1;
+            break;
         }
-        const int Error = errno;
-        ::close(Current);
-        if (Next < 0)
-            throw EFileSystem("Cannot create \"" + std::string(RelativePath) + "\": " +
-                                  (Error == ELOOP || Error == ENOTDIR ? std::string("a part is not a folder")
-                                                                      : SystemErrorText(Error)),
+    }
+    if (Opened.size() >= MaxOpenFolders)
+        Opened.clear();
+    while (Done <= RelativePath.size()) {
+        size_t End = RelativePath.find('/', Done);
+        if (End == std::string_view::npos)
+            End = RelativePath.size();
+        const std::string Part(RelativePath.substr(Done, End - Done));
+        int Next = OpenSubfolder(Current->Handle, Part);
+        if (Next < 0 && errno == ENOENT && Create) {
+            if (::mkdirat(Current->Handle, Part.c_str(), mode_t(Mode)) != 0 && errno != EEXIST)
+                RaiseSystemError(errno);
+            Next = OpenSubfolder(Current->Handle, Part);
+        }
+        if (Next < 0) {
+            const int Error = errno;
+            throw EFileSystem(ProgramMessage("SCannotCreate",
+                                             {std::string(RelativePath), Error == ELOOP || Error == ENOTDIR
+                                                                             ? ProgramMessage("SPartNotFolder")
+                                                                             : SystemErrorText(Error)}),
                               Error);
-        Current = Next;
+        }
+        Current = std::make_shared<TFolderHandle>(Next);
+        Opened.emplace(std::string(RelativePath.substr(0, End)), Current);
+        Done = End + 1;
     }
     return Current;
 }
 
+std::shared_ptr<TFolderHandle> TConfinedFolder::OpenParent(std::string_view RelativePath, bool Create,
+                                                           std::string& Name) const
+{
+    const std::vector<std::string_view> Parts = ConfinedPathParts(RelativePath);
+    Name = std::string(Parts.back());
+    const size_t Slash = RelativePath.rfind('/');
+    return OpenFolder(Slash == std::string_view::npos ? std::string_view() : RelativePath.substr(0, Slash), Create,
+                      0777);
+}
+
 void TConfinedFolder::MakeFolders(std::string_view RelativePath, std::uint32_t Mode)
 {
-    CloseQuietly(OpenFolder(RelativePath, true, Mode));
+    OpenFolder(RelativePath, true, Mode);
 }
 
 void TConfinedFolder::MakeLink(std::string_view RelativePath, const std::string& Target)
 {
-    const std::vector<std::string_view> Parts = ConfinedPathParts(RelativePath);
-    const size_t Slash = RelativePath.rfind('/');
-    const int Parent = OpenFolder(Slash == std::string_view::npos ? std::string_view() : RelativePath.substr(0, Slash),
-                                  true, 0777);
-    const std::string Name(Parts.back());
-    const int Result = ::symlinkat(Target.c_str(), Parent, Name.c_str());
-    const int Error = errno;
-    ::close(Parent);
-    if (Result != 0)
-        RaiseSystemError(Error);
+    std::string Name;
+    const std::shared_ptr<TFolderHandle> Parent = OpenParent(RelativePath, true, Name);
+    if (::symlinkat(Target.c_str(), Parent->Handle, Name.c_str()) != 0)
+        RaiseSystemError(errno);
 }
 
 bool TConfinedFolder::Exists(std::string_view RelativePath) const
 {
-    const size_t Slash = RelativePath.rfind('/');
-    const std::string_view Parent = Slash == std::string_view::npos ? std::string_view() : RelativePath.substr(0, Slash);
-    const std::string Name(Slash == std::string_view::npos ? RelativePath : RelativePath.substr(Slash + 1));
-    int Handle = -1;
+    std::string Name;
+    std::shared_ptr<TFolderHandle> Parent;
     try {
-        Handle = OpenFolder(Parent, false, 0);
+        Parent = OpenParent(RelativePath, false, Name);
     } catch (const Exception&) {
         return false;
     }
     struct stat Status;
-    const bool Found = ::fstatat(Handle, Name.c_str(), &Status, AT_SYMLINK_NOFOLLOW) == 0;
-    ::close(Handle);
-    return Found;
+    return ::fstatat(Parent->Handle, Name.c_str(), &Status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 TConfinedFile::TConfinedFile(TConfinedFolder& Folder, std::string_view RelativePath, std::uint32_t Mode)
-    : Mode(Mode & 0777)
 {
-    const std::vector<std::string_view> Parts = ConfinedPathParts(RelativePath);
-    const size_t Slash = RelativePath.rfind('/');
-    FolderHandle = Folder.OpenFolder(Slash == std::string_view::npos ? std::string_view() : RelativePath.substr(0, Slash),
-                                     true, 0777);
-    FinalName = std::string(Parts.back());
-    TemporaryName = TemporaryNameFor(FinalName);
-    Handle = ::openat(FolderHandle, TemporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(this->Mode));
-    if (Handle < 0) {
-        const int Error = errno;
-        CloseQuietly(FolderHandle);
-        RaiseSystemError(Error);
+    Parent = Folder.OpenParent(RelativePath, true, FinalName);
+    const int Flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    Handle = ::openat(Parent->Handle, FinalName.c_str(), Flags, mode_t(Mode & 0777));
+    if (Handle < 0 && errno == EEXIST) {
+        // Something has the name: the old file stays whole until the new one is complete.
+        TemporaryName = TemporaryNameFor(FinalName);
+        Handle = ::openat(Parent->Handle, TemporaryName.c_str(), Flags, mode_t(Mode & 0777));
     }
+    if (Handle < 0)
+        RaiseSystemError(errno);
 }
 
 TConfinedFile::~TConfinedFile()
 {
     if (Handle >= 0) {
         ::close(Handle);
-        ::unlinkat(FolderHandle, TemporaryName.c_str(), 0);
+        RemoveWritten();
     }
-    CloseQuietly(FolderHandle);
+}
+
+void TConfinedFile::RemoveWritten()
+{
+    ::unlinkat(Parent->Handle, (TemporaryName.empty() ? FinalName : TemporaryName).c_str(), 0);
 }
 
 void TConfinedFile::Write(const void* Bytes, std::size_t Count)
@@ -175,16 +199,17 @@ void TConfinedFile::Commit(std::int64_t ModifiedSeconds)
         const struct timespec Times[2] = {{0, UTIME_OMIT}, {time_t(ModifiedSeconds), 0}};
         ::futimens(Handle, Times);
     }
-    if (::close(Handle) != 0) {
-        Handle = -1;
-        const int Error = errno;
-        ::unlinkat(FolderHandle, TemporaryName.c_str(), 0);
-        RaiseSystemError(Error);
-    }
+    const int Closed = ::close(Handle);
+    const int CloseError = errno;
     Handle = -1;
-    if (::renameat(FolderHandle, TemporaryName.c_str(), FolderHandle, FinalName.c_str()) != 0) {
+    if (Closed != 0) {
+        RemoveWritten();
+        RaiseSystemError(CloseError);
+    }
+    if (!TemporaryName.empty() &&
+        ::renameat(Parent->Handle, TemporaryName.c_str(), Parent->Handle, FinalName.c_str()) != 0) {
         const int Error = errno;
-        ::unlinkat(FolderHandle, TemporaryName.c_str(), 0);
+        RemoveWritten();
         RaiseSystemError(Error);
     }
 }

@@ -1,23 +1,36 @@
 #pragma once
 // Writing below one folder by descriptor: every part of a relative path is opened with
 // openat and O_NOFOLLOW, so a name from an archive or a server, or a link planted in the
-// destination, can never make a write land outside it. A file is written under a
-// temporary name and renamed over its final name only when complete.
+// destination, can never make a write land outside it. The folders opened on the way stay
+// open while the TConfinedFolder lives, so consecutive files in one folder walk no path.
+// A new file is written under its final name and removed again unless it is committed;
+// a file that replaces an existing one is written under a temporary name and renamed over
+// the old one only when complete.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tavrolin {
 
 class TConfinedFile;
 
+// A folder descriptor that closes itself; shared by a folder's cache and the files open in it.
+struct TFolderHandle {
+    explicit TFolderHandle(int Handle) : Handle(Handle) {}
+    ~TFolderHandle();
+    TFolderHandle(const TFolderHandle&) = delete;
+    TFolderHandle& operator=(const TFolderHandle&) = delete;
+    const int Handle;
+};
+
 class TConfinedFolder {
 public:
     // Opens Root (made with its missing parents when Create); raises EFileSystem.
     explicit TConfinedFolder(const std::string& Root, bool Create = true);
-    ~TConfinedFolder();
     TConfinedFolder(const TConfinedFolder&) = delete;
     TConfinedFolder& operator=(const TConfinedFolder&) = delete;
 
@@ -33,16 +46,21 @@ public:
 
 private:
     friend class TConfinedFile;
-    // Descriptor of the folder RelativePath below the root; the caller closes it.
-    int OpenFolder(std::string_view RelativePath, bool Create, std::uint32_t Mode) const;
+    // The folder RelativePath below the root (already checked by ConfinedPathParts),
+    // opened part by part from the nearest folder opened before.
+    std::shared_ptr<TFolderHandle> OpenFolder(std::string_view RelativePath, bool Create, std::uint32_t Mode) const;
+    // The folder that holds RelativePath's last part, and that part.
+    std::shared_ptr<TFolderHandle> OpenParent(std::string_view RelativePath, bool Create, std::string& Name) const;
 
     std::string RootPath;
-    int RootHandle = -1;
+    std::shared_ptr<TFolderHandle> RootHandle;
+    // Folders opened so far by relative path; dropped whole when it grows past a few hundred.
+    mutable std::unordered_map<std::string, std::shared_ptr<TFolderHandle>> Opened;
 };
 
-// One file being written below a TConfinedFolder. Commit renames it over its name (an
-// existing file of that name is replaced, a folder is not); without Commit the partial
-// file is removed.
+// One file being written below a TConfinedFolder. Commit gives it its final name (an
+// existing file of that name is replaced, a folder is not); without Commit what was
+// written is removed.
 class TConfinedFile {
 public:
     // RelativePath: "dir/name"; the folders on the way are made.
@@ -57,11 +75,13 @@ public:
     void Commit(std::int64_t ModifiedSeconds = 0);
 
 private:
-    int FolderHandle = -1;
+    // Removes the name being written; the descriptor is closed already.
+    void RemoveWritten();
+
+    std::shared_ptr<TFolderHandle> Parent;
     int Handle = -1;
     std::string FinalName;
-    std::string TemporaryName;
-    std::uint32_t Mode;
+    std::string TemporaryName;  // empty when the file is written under its final name
     std::uint64_t WrittenBytes = 0;
 };
 

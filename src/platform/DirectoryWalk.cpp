@@ -1,5 +1,7 @@
 #include "platform/DirectoryWalk.h"
 
+#include "platform/TextTable.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -331,7 +333,8 @@ int RemoveTree(const std::string& Path, std::string& LastError)
 
 std::string MountPointText(const std::string& Verb, const std::string& Path)
 {
-    return "Cannot " + Verb + " \"" + Path + "\": a file system is mounted there";
+    const char* Symbol = Verb == "recycle" ? "SMountedRecycle" : Verb == "move" ? "SMountedMove" : "SMountedDelete";
+    return ProgramMessage(Symbol, {Path});
 }
 
 void RaiseOpenFileLimit()

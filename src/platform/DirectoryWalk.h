@@ -83,7 +83,7 @@ std::string FindMountPoint(const std::string& Path);
 // that could not be removed is returned and LastError holds the last text.
 int RemoveTree(const std::string& Path, std::string& LastError);
 
-// "Cannot <Verb> "<Path>": a file system is mounted there".
+// "Cannot <Verb> "<Path>": a file system is mounted there", for Verb "delete", "recycle" or "move".
 std::string MountPointText(const std::string& Verb, const std::string& Path);
 
 // Lets the process hold as many descriptors as its hard limit allows: a deep walk holds

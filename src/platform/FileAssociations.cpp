@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 
 #include <QMimeDatabase>
 #include <QProcess>
@@ -281,7 +282,7 @@ std::string ExecQuoted(const std::string& Path)
     std::string Quoted = "\"";
     for (char C : Path) {
         if (C == '\n' || C == '\r')
-            throw EFileSystem("Cannot write a desktop entry for " + Path + ": the path holds a line break", EINVAL);
+            throw EFileSystem(ProgramMessage("SEntryLineBreak", {Path}), EINVAL);
         if (C == '"' || C == '`' || C == '$' || C == '\\')
             Quoted += '\\';
         if (C == '%')

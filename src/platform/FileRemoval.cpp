@@ -3,6 +3,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/TextTable.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -83,7 +84,7 @@ bool OpenParent(const std::string& Folder, const std::string& RelativePath, TFol
             return false;
         }
         if (S_ISLNK(Status.st_mode)) {
-            Result = {TRemoveOutcome::roRefused, "The path passes through a link, which is not followed"};
+            Result = {TRemoveOutcome::roRefused, ProgramMessage("SPathThroughLink")};
             return false;
         }
         if (!S_ISDIR(Status.st_mode)) {
@@ -161,7 +162,7 @@ std::string CreatePrivateFolder(const std::string& Prefix)
     std::string Pattern = Base + Prefix + "XXXXXX";
     if (::mkdtemp(Pattern.data()) == nullptr) {
         const int ErrorNumber = errno;
-        throw EFileSystem("Cannot create a temporary folder in " + Base + ": " + SystemErrorText(ErrorNumber), ErrorNumber);
+        throw EFileSystem(ProgramMessage("STempFolderIn", {Base, SystemErrorText(ErrorNumber)}), ErrorNumber);
     }
     return Pattern + '/';
 }

@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/DirectoryWalk.h"
+#include "platform/TextTable.h"
 
 #include <QByteArray>
 
@@ -293,7 +294,7 @@ void MoveToTrash(const std::string& Path)
     struct stat Info;
     if (lstat(Path.c_str(), &Info) != 0)
         RaiseSystemError(errno);
-    const std::string Refused = "Unable to move \"" + Path + "\" to the trash";
+    const std::string Refused = ProgramMessage("SUnableToTrash", {Path});
     if (Path.empty() || Path[0] != '/')
         throw EFileSystem(Refused, EINVAL);
     const std::string Name = Path.substr(Path.rfind('/') + 1);

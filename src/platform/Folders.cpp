@@ -1,6 +1,7 @@
 #include "platform/Folders.h"
 
 #include "platform/Exceptions.h"
+#include "platform/TextTable.h"
 
 #include <QStandardPaths>
 
@@ -121,7 +122,7 @@ std::string CreateTempFolder()
         Base = SystemTempFolder();
     std::string Pattern = Base + "Tavrolin-XXXXXX";
     if (!mkdtemp(Pattern.data()))
-        throw Exception("Cannot create temporary folder in " + Base + ": " + SystemErrorText(errno));
+        throw Exception(ProgramMessage("STempFolderCreate", {Base, SystemErrorText(errno)}));
     return WithTrailingSlash(Pattern);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ProcessStart.h"
 
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,9 +16,9 @@ namespace {
 
 [[noreturn]] void RaiseStartError(const std::string& Program, int ErrorNumber)
 {
-    throw EFileSystem("Cannot start " + Program + ". System error " + std::to_string(ErrorNumber) + ": "
-                          + SystemErrorText(ErrorNumber),
-                      ErrorNumber);
+    throw EFileSystem(
+        ProgramMessage("SCannotStart", {Program, std::to_string(ErrorNumber), SystemErrorText(ErrorNumber)}),
+        ErrorNumber);
 }
 
 // Writing ends of input pipes of started programs; kept open until this process ends.

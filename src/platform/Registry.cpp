@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 
 #include <QString>
 
@@ -48,7 +49,7 @@ struct TKeyData {
 // One hive in memory: keys by their case-folded path; the root key is "".
 struct THive {
     std::map<std::string, TKeyData> Keys;
-    std::string Damage;  // first line the file could not be read at; empty when sound
+    std::string Damage;  // number of the first line that could not be read; empty when sound
 };
 
 std::string Fold(const std::string& Text)
@@ -269,7 +270,7 @@ THive ParseHive(const std::string& Contents, const std::string& RootName)
     bool HeaderSeen = false;
     for (std::size_t Index = 0; Index < Lines.size() && Hive.Damage.empty(); ++Index) {
         const std::string& Line = Lines[Index].Text;
-        const std::string Where = "line " + std::to_string(Lines[Index].Number);
+        const std::string Where = std::to_string(Lines[Index].Number);
         if (Line.empty() || Line[0] == ';')
             continue;
         if (!HeaderSeen) {
@@ -519,7 +520,7 @@ void ModifyHive(TRegistryRoot Root, const std::function<bool(THive&)>& Change)
         ReadWholeFile(Location.File, Contents);
         THive Hive = ParseHive(Contents, Location.RootName);
         if (!Hive.Damage.empty())
-            throw ERegistryError("The registry file " + Location.File + " is damaged at " + Hive.Damage);
+            throw ERegistryError(ProgramMessage("SRegistryDamaged", {Location.File, Hive.Damage}));
         if (Change(Hive))
             WriteFileAtomically(Location.File, FormatHive(Hive, Location.RootName), Location.FileMode);
     } catch (const ERegistryError&) {
@@ -574,7 +575,7 @@ std::string RegistryHiveDamage(TRegistryRoot Root)
     const std::shared_ptr<const THive> Hive = ReadHive(Root);
     if (!Hive || Hive->Damage.empty())
         return {};
-    return "The registry file " + Location.File + " is damaged at " + Hive->Damage;
+    return ProgramMessage("SRegistryDamaged", {Location.File, Hive->Damage});
 }
 
 TRegistry::TRegistry(TRegistryRoot Root) : Root(Root) {}
@@ -584,12 +585,12 @@ bool TRegistry::OpenKey(const std::string& KeyPath, bool CanCreate)
     CloseKey();
     const std::string Normal = NormalisePath(KeyPath);
     if (HasControlCharacters(Normal)) {
-        LastError = "Invalid key name";
+        LastError = ProgramMessage("SInvalidKeyName");
         return false;
     }
     if (!KeyExists(Normal)) {
         if (!CanCreate) {
-            LastError = "The key does not exist";
+            LastError = ProgramMessage("SKeyMissing");
             return false;
         }
         try {
@@ -617,7 +618,7 @@ bool TRegistry::OpenKeyReadOnly(const std::string& KeyPath)
     CloseKey();
     const std::string Normal = NormalisePath(KeyPath);
     if (!KeyExists(Normal)) {
-        LastError = "The key does not exist";
+        LastError = ProgramMessage("SKeyMissing");
         return false;
     }
     Path = Normal;
@@ -690,13 +691,15 @@ std::vector<std::string> TRegistry::GetKeyNames() const
 
 void TRegistry::WriteValue(const std::string& Name, const TRegistryValue& Value)
 {
-    const std::string Failure = "Failed to set data for '" + Name + "': ";
+    const auto Failure = [&Name](const std::string& Reason) {
+        return ERegistryError(ProgramMessage("SRegistrySetFailed", {Name, Reason}));
+    };
     if (!KeyOpen)
-        throw ERegistryError(Failure + (LastError.empty() ? "No key is open" : LastError));
+        throw Failure(LastError.empty() ? ProgramMessage("SNoKeyOpen") : LastError);
     if (ReadOnly)
-        throw ERegistryError(Failure + SystemErrorText(EACCES));
+        throw Failure(SystemErrorText(EACCES));
     if (HasControlCharacters(Name))
-        throw ERegistryError(Failure + "Invalid value name");
+        throw Failure(ProgramMessage("SInvalidValueName"));
     const std::string InHive = HivePath(Root, Path);
     bool KeyDeleted = false;
     try {
@@ -717,10 +720,10 @@ void TRegistry::WriteValue(const std::string& Name, const TRegistryValue& Value)
             return true;
         });
     } catch (const ERegistryError& Error) {
-        throw ERegistryError(Failure + Error.Message());
+        throw Failure(Error.Message());
     }
     if (KeyDeleted)
-        throw ERegistryError(Failure + "The key has been deleted");
+        throw Failure(ProgramMessage("SKeyDeleted"));
 }
 
 bool TRegistry::DeleteValue(const std::string& Name)
@@ -758,7 +761,7 @@ bool TRegistry::DeleteKeyTree(const std::string& KeyPath)
 {
     const std::string Normal = NormalisePath(KeyPath);
     if (Normal.empty()) {
-        LastError = "The root of a hive cannot be deleted";
+        LastError = ProgramMessage("SHiveRoot");
         return false;
     }
     const std::string InHive = HivePath(Root, Normal);
@@ -789,7 +792,7 @@ bool TRegistry::DeleteKeyTree(const std::string& KeyPath)
         return false;
     }
     if (!Deleted)
-        LastError = "The key does not exist";
+        LastError = ProgramMessage("SKeyMissing");
     return Deleted;
 }
 

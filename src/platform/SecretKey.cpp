@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileRemoval.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -40,7 +41,7 @@ std::string KeyFolder()
     else if (const char* Home = std::getenv("HOME"); Home && Home[0] == '/')
         Data = std::string(Home) + "/.local/share";
     else
-        throw EFileSystem("No folder for the password key: neither XDG_DATA_HOME nor HOME is set", ENOENT);
+        throw EFileSystem(ProgramMessage("SNoKeyFolder"), ENOENT);
     return Data + "/Tavrolin";
 }
 
@@ -74,7 +75,7 @@ std::string RandomKey()
 // The key file's contents, nothing when there is no file; raises when it is unsafe.
 std::optional<TKey> ReadKeyFile(const std::string& Path)
 {
-    const int Fd = ::open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int Fd = ::open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);  // a FIFO is refused, not waited on
     if (Fd < 0) {
         if (errno == ENOENT)
             return std::nullopt;
@@ -87,7 +88,7 @@ std::optional<TKey> ReadKeyFile(const std::string& Path)
     const ssize_t Read = Usable ? ::read(Fd, Key.data(), Key.size()) : -1;
     ::close(Fd);
     if (!Usable || Read != ssize_t(crypto_secretbox_KEYBYTES))
-        throw EFileSystem("The password key file " + Path + " is not a private key of this user", EPERM);
+        throw EFileSystem(ProgramMessage("SKeyNotPrivate", {Path}), EPERM);
     Key.resize(crypto_secretbox_KEYBYTES);
     return Key;
 }
@@ -155,7 +156,7 @@ const TKey& UserKey()
     Key.reset();
     KeyOfFolder = KeyFolder();
     if (sodium_init() < 0)
-        throw EFileSystem("The cryptography library cannot start", EIO);
+        throw EFileSystem(ProgramMessage("SNoCryptography"), EIO);
     // A key file, once made, stays the key: a secret service that appears later must not
     // make the passwords sealed before unreadable.
     const std::string Path = KeyFolder() + "/secret.key";

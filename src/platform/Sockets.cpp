@@ -1,5 +1,7 @@
 #include "platform/Sockets.h"
 
+#include "platform/TextTable.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -11,7 +13,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace tavrolin {
 
@@ -30,7 +36,7 @@ int NewSocket(int Family)
 {
     const int Handle = ::socket(Family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (Handle < 0)
-        RaiseSocketError("Cannot create a socket", errno);
+        RaiseSocketError(ProgramMessage("SNoSocket"), errno);
     const int On = 1;
     ::setsockopt(Handle, IPPROTO_TCP, TCP_NODELAY, &On, sizeof On);
     return Handle;
@@ -76,7 +82,7 @@ sockaddr_storage PeerOf(int Handle)
     sockaddr_storage Address{};
     socklen_t Length = sizeof Address;
     if (::getpeername(Handle, reinterpret_cast<sockaddr*>(&Address), &Length) != 0)
-        RaiseSocketError("Not connected", errno);
+        RaiseSocketError(ProgramMessage("SNotConnected"), errno);
     return Address;
 }
 
@@ -85,7 +91,7 @@ sockaddr_storage LocalOf(int Handle)
     sockaddr_storage Address{};
     socklen_t Length = sizeof Address;
     if (::getsockname(Handle, reinterpret_cast<sockaddr*>(&Address), &Length) != 0)
-        RaiseSocketError("Socket has no address", errno);
+        RaiseSocketError(ProgramMessage("SNoSocketAddress"), errno);
     return Address;
 }
 
@@ -99,7 +105,7 @@ bool PollFor(int Handle, short Events, int TimeoutMs, const TSocketWaitHook& Hoo
         if (Ready > 0)
             return true;
         if (Ready < 0 && errno != EINTR)
-            RaiseSocketError("Waiting on the connection failed", errno);
+            RaiseSocketError(ProgramMessage("SWaitFailed"), errno);
         if (Hook)
             Hook();
         if (TClock::now() >= Deadline)
@@ -132,6 +138,59 @@ int ConnectAddress(const sockaddr* Address, socklen_t Length, int TimeoutMs, con
     return -1;
 }
 
+using TAddressList = std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)>;
+
+// One name resolution on a thread of its own: getaddrinfo blocks for as long as the
+// resolver takes, so the caller waits in slices with its hook (the window stays alive,
+// Cancel works). A caller that stops waiting leaves the thread to finish and clean up.
+class TResolution {
+public:
+    static std::shared_ptr<TResolution> Start(const std::string& Host, const std::string& Service)
+    {
+        auto Shared = std::make_shared<TResolution>();
+        std::thread([Shared, Host, Service] {
+            addrinfo Hints{};
+            Hints.ai_family = AF_UNSPEC;
+            Hints.ai_socktype = SOCK_STREAM;
+            addrinfo* Found = nullptr;
+            const int Result = ::getaddrinfo(Host.c_str(), Service.c_str(), &Hints, &Found);
+            TAddressList Owned(Result == 0 ? Found : nullptr, &::freeaddrinfo);
+            const std::lock_guard<std::mutex> Guard(Shared->Lock);
+            Shared->Result = Result;
+            Shared->Addresses = std::move(Owned);
+            Shared->Finished = true;
+            Shared->Done.notify_all();
+        }).detach();
+        return Shared;
+    }
+
+    // The addresses; raises on a failed lookup or when TimeoutMs passed first.
+    TAddressList Wait(const std::string& Host, int TimeoutMs, const TSocketWaitHook& Hook)
+    {
+        const auto Deadline = TClock::now() + std::chrono::milliseconds(TimeoutMs);
+        std::unique_lock<std::mutex> Guard(Lock);
+        while (!Done.wait_for(Guard, std::chrono::milliseconds(SliceMs), [this] { return Finished; })) {
+            if (TClock::now() >= Deadline)
+                throw ESocketError(ProgramMessage("SHostNotFound", {Host, SystemErrorText(ETIMEDOUT)}));
+            if (Hook) {
+                Guard.unlock();
+                Hook();
+                Guard.lock();
+            }
+        }
+        if (Result != 0)
+            throw ESocketError(ProgramMessage("SHostNotFound", {Host, ::gai_strerror(Result)}));
+        return std::move(Addresses);
+    }
+
+private:
+    std::mutex Lock;
+    std::condition_variable Done;
+    bool Finished = false;
+    int Result = 0;
+    TAddressList Addresses{nullptr, &::freeaddrinfo};
+};
+
 }  // namespace
 
 TSocket::~TSocket()
@@ -163,26 +222,14 @@ void TSocket::Close()
 
 TSocket TSocket::Connect(const std::string& Host, int Port, int TimeoutMs, const TSocketWaitHook& Hook)
 {
-    addrinfo Hints{};
-    Hints.ai_family = AF_UNSPEC;
-    Hints.ai_socktype = SOCK_STREAM;
-    addrinfo* Found = nullptr;
     const std::string Service = std::to_string(Port);
-    const int Resolved = ::getaddrinfo(Host.c_str(), Service.c_str(), &Hints, &Found);
-    if (Resolved != 0)
-        throw ESocketError("Cannot find host \"" + Host + "\": " + ::gai_strerror(Resolved));
+    const TAddressList Found = TResolution::Start(Host, Service)->Wait(Host, TimeoutMs, Hook);
     int Error = EHOSTUNREACH;
     int Handle = -1;
-    try {
-        for (addrinfo* Item = Found; Item && Handle < 0; Item = Item->ai_next)
-            Handle = ConnectAddress(Item->ai_addr, Item->ai_addrlen, TimeoutMs, Hook, Error);
-    } catch (...) {
-        ::freeaddrinfo(Found);
-        throw;
-    }
-    ::freeaddrinfo(Found);
+    for (const addrinfo* Item = Found.get(); Item && Handle < 0; Item = Item->ai_next)
+        Handle = ConnectAddress(Item->ai_addr, Item->ai_addrlen, TimeoutMs, Hook, Error);
     if (Handle < 0)
-        RaiseSocketError("Cannot connect to " + Host + ":" + Service, Error);
+        RaiseSocketError(ProgramMessage("SCannotConnect", {Host + ":" + Service}), Error);
     return TSocket(Handle);
 }
 
@@ -195,7 +242,7 @@ TSocket TSocket::ConnectToPeer(int Port, int TimeoutMs, const TSocketWaitHook& H
                                     Address.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in),
                                     TimeoutMs, Hook, Error);
     if (Data < 0)
-        RaiseSocketError("Cannot open the data connection to " + AddressText(Address) + ":" + std::to_string(Port),
+        RaiseSocketError(ProgramMessage("SDataConnectionTo", {AddressText(Address) + ":" + std::to_string(Port)}),
                          Error);
     return TSocket(Data);
 }
@@ -208,7 +255,7 @@ TSocket TSocket::ListenBeside() const
     if (::bind(Listener.Handle, reinterpret_cast<const sockaddr*>(&Address),
                Address.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in)) != 0 ||
         ::listen(Listener.Handle, 1) != 0)
-        RaiseSocketError("Cannot listen for the data connection", errno);
+        RaiseSocketError(ProgramMessage("SListenFailed"), errno);
     return Listener;
 }
 
@@ -219,7 +266,7 @@ TSocket TSocket::Accept(const TSocket& Control, int TimeoutMs, const TSocketWait
     for (;;) {
         const int Left = int(std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now()).count());
         if (Left <= 0 || !PollFor(Handle, POLLIN, Left, Hook))
-            throw ESocketError("The server did not open the data connection");
+            throw ESocketError(ProgramMessage("SNoDataConnection"));
         sockaddr_storage Peer{};
         socklen_t Length = sizeof Peer;
         const int Data = ::accept4(Handle, reinterpret_cast<sockaddr*>(&Peer), &Length, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -234,16 +281,16 @@ TSocket TSocket::Accept(const TSocket& Control, int TimeoutMs, const TSocketWait
     }
 }
 
-void TSocket::WaitFor(short Events, int TimeoutMs, const TSocketWaitHook& Hook, const char* What)
+void TSocket::WaitFor(short Events, int TimeoutMs, const TSocketWaitHook& Hook, const char* TimedOutSymbol)
 {
     if (!PollFor(Handle, Events, TimeoutMs, Hook))
-        throw ESocketError(std::string(What) + " timed out");
+        throw ESocketError(ProgramMessage(TimedOutSymbol));
 }
 
 std::size_t TSocket::Receive(void* Buffer, std::size_t Size, int TimeoutMs, const TSocketWaitHook& Hook)
 {
     if (Handle < 0)
-        throw ESocketError("Not connected");
+        throw ESocketError(ProgramMessage("SNotConnected"));
     for (;;) {
         const ssize_t Got = ::recv(Handle, Buffer, Size, 0);
         if (Got >= 0)
@@ -251,15 +298,15 @@ std::size_t TSocket::Receive(void* Buffer, std::size_t Size, int TimeoutMs, cons
         if (errno == EINTR)
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
-            RaiseSocketError("Reading from the connection failed", errno);
-        WaitFor(POLLIN, TimeoutMs, Hook, "Reading from the connection");
+            RaiseSocketError(ProgramMessage("SReadFailed"), errno);
+        WaitFor(POLLIN, TimeoutMs, Hook, "SReadTimedOut");
     }
 }
 
 void TSocket::SendAll(const void* Bytes, std::size_t Count, int TimeoutMs, const TSocketWaitHook& Hook)
 {
     if (Handle < 0)
-        throw ESocketError("Not connected");
+        throw ESocketError(ProgramMessage("SNotConnected"));
     const char* Next = static_cast<const char*>(Bytes);
     while (Count > 0) {
         const ssize_t Sent = ::send(Handle, Next, Count, MSG_NOSIGNAL);
@@ -271,8 +318,8 @@ void TSocket::SendAll(const void* Bytes, std::size_t Count, int TimeoutMs, const
         if (errno == EINTR)
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
-            RaiseSocketError("Writing to the connection failed", errno);
-        WaitFor(POLLOUT, TimeoutMs, Hook, "Writing to the connection");
+            RaiseSocketError(ProgramMessage("SWriteFailed"), errno);
+        WaitFor(POLLOUT, TimeoutMs, Hook, "SWriteTimedOut");
     }
 }
 

@@ -52,7 +52,7 @@ public:
 
 private:
     explicit TSocket(int Handle) : Handle(Handle) {}
-    void WaitFor(short Events, int TimeoutMs, const TSocketWaitHook& Hook, const char* What);
+    void WaitFor(short Events, int TimeoutMs, const TSocketWaitHook& Hook, const char* TimedOutSymbol);
 
     int Handle = -1;
 };

@@ -1,6 +1,7 @@
 #include "search/DirectoryWalk.h"
 
 #include "platform/Exceptions.h"
+#include "platform/TextTable.h"
 
 #include <algorithm>
 
@@ -31,7 +32,7 @@ void TDirectoryWalk::Walk(const std::vector<std::string>& Roots, bool Subdirecto
         uint64_t Device = 0, Inode = 0;
         const std::string RootFolder = FolderWithSlash(Root);
         if (!ReadDirectoryIdentity(RootFolder, Device, Inode)) {
-            Unreadable.emplace_back(RootFolder, "Directory not found");
+            Unreadable.emplace_back(RootFolder, ProgramMessage("SDirectoryNotFound"));
             continue;
         }
         if (!FirstVisit(Device, Inode))

@@ -3,11 +3,11 @@
 #include "imaging/MultiCoreProcessing.h"
 #include "panels/FileEntry.h"
 #include "platform/Exceptions.h"
+#include "platform/TextTable.h"
 #include "search/DuplicateFinder.h"
 #include "search/ImageSignature.h"
 #include "search/TextSearch.h"
 
-#include <cstdio>
 
 namespace tavrolin {
 
@@ -23,7 +23,7 @@ constexpr uint64_t PendingBytesLimit = 64 << 20;
 TFileSearch::TFileSearch(TSearchCriteria Criteria) : Criteria(std::move(Criteria)), Mask(this->Criteria.Mask)
 {
     if (this->Criteria.Text.size() > MaxSearchTextBytes)
-        throw Exception("Text too long");
+        throw Exception(ProgramMessage("STextTooLong"));
     if (this->Criteria.Compare & ccData)
         this->Criteria.Compare |= ccSize;
 }
@@ -109,7 +109,7 @@ void TFileSearch::FindDuplicates(const std::atomic<bool>& Cancel, const TRowSink
     std::vector<TImageCompareData> Signatures;
     if (Criteria.Compare & ccImage) {
         if (Status)
-            Status("Loading images...");
+            Status(ProgramMessage("SLoadingImages"));
         Signatures.resize(Found.size());
         std::atomic<int> Next{0};
         const int Count = int(Found.size());
@@ -127,9 +127,7 @@ void TFileSearch::FindDuplicates(const std::atomic<bool>& Cancel, const TRowSink
             throw EAbort();
     }
     if (Status) {
-        char Label[64];
-        std::snprintf(Label, sizeof Label, "Comparing %zu files...", Found.size());
-        Status(Label);
+        Status(ProgramMessage("SComparingFiles", {std::to_string(Found.size())}));
     }
     TDuplicateFinder Finder(
         Found, [this](int I) { return PathOf(Found[size_t(I)]); }, Criteria.Compare, Criteria.MaxImageDifference,

@@ -2,6 +2,7 @@
 
 #include "panels/DirectoryViewUtils.h"
 #include "platform/Exceptions.h"
+#include "platform/TextTable.h"
 
 #include <QString>
 
@@ -32,12 +33,12 @@ std::string HexBytes(std::string_view Text)
         if (!IsBlank(Character))
             Digits += Character;
     if (Digits.size() % 2 != 0)
-        throw Exception("Incomplete hex string");
+        throw Exception(ProgramMessage("SIncompleteHex"));
     std::string Bytes;
     for (size_t I = 0; I < Digits.size(); I += 2) {
         const int High = HexDigitValue(Digits[I]), Low = HexDigitValue(Digits[I + 1]);
         if (High < 0 || Low < 0)
-            throw Exception("'$" + Digits.substr(I, 2) + "' is not a valid integer value");
+            throw Exception(ProgramMessage("SNotInteger", {"$" + Digits.substr(I, 2)}));
         Bytes += char(High * 16 + Low);
     }
     return Bytes;
@@ -108,7 +109,7 @@ uint32_t ParseCompareList(std::string_view List)
         else if (Word == "image")
             Bits |= ccImage;
         else if (!Word.empty())
-            throw Exception("unknown comparison \"" + std::string(Word) + "\"");
+            throw Exception(ProgramMessage("SUnknownComparison", {std::string(Word)}));
         if (Comma == std::string_view::npos)
             break;
         List.remove_prefix(Comma + 1);

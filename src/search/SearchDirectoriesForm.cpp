@@ -5,12 +5,15 @@
 #include "panels/FileListModel.h"
 #include "panels/PerformanceTimer.h"
 #include "platform/Exceptions.h"
+#include "platform/TextTable.h"
 #include "search/SearchCriteria.h"
 #include "search/SearchRunner.h"
 #include "ui/CommonDialogs.h"
 #include "ui/InputQuery.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
 #include "ui/ProgressIndicator.h"
+#include "ui/Translation.h"
 #include "ui/ValueEdits.h"
 
 #include <QAction>
@@ -70,18 +73,24 @@ TSearchDirectoriesForm::TSearchDirectoriesForm(QWidget* Owner) : TStyleForm(Owne
 
     auto* Top = new QWidget(this);
     Label1 = new QLabel(QStringLiteral("&File name mask:"), Top);
+    Label1->setObjectName(QStringLiteral("Label1"));
     MaskEdit = new QLineEdit(QStringLiteral("*.*"), Top);
     Label1->setBuddy(MaskEdit);
     Label3 = new QLabel(QStringLiteral("&Containing text:"), Top);
+    Label3->setObjectName(QStringLiteral("Label3"));
     TextEdit = new QLineEdit(Top);
     Label3->setBuddy(TextEdit);
     TextOptionsButton = new QToolButton(Top);
+    TextOptionsButton->setObjectName(QStringLiteral("TextOptionsButton"));
     TextOptionsButton->setText(QStringLiteral(">>"));
     TextOptionsButton->setToolTip(QStringLiteral("Text search options"));
     TextOptionsMenu = new QMenu(this);
     CaseSensitiveItem = TextOptionsMenu->addAction(QStringLiteral("Case sensitive"));
+    CaseSensitiveItem->setObjectName(QStringLiteral("CaseSensitiveItem"));
     UnicodeItem = TextOptionsMenu->addAction(QStringLiteral("Unicode"));
+    UnicodeItem->setObjectName(QStringLiteral("UnicodeItem"));
     HexDataItem = TextOptionsMenu->addAction(QStringLiteral("Hex data"));
+    HexDataItem->setObjectName(QStringLiteral("HexDataItem"));
     for (QAction* Item : {CaseSensitiveItem, UnicodeItem, HexDataItem})
         Item->setCheckable(true);
     connect(TextOptionsButton, &QToolButton::clicked, this, [this] {
@@ -89,7 +98,9 @@ TSearchDirectoriesForm::TSearchDirectoriesForm(QWidget* Owner) : TStyleForm(Owne
     });
 
     MinSizeEdit = new TFloatEdit(Top);
+    MinSizeEdit->setObjectName(QStringLiteral("MinSizeEdit"));
     MaxSizeEdit = new TFloatEdit(Top);
+    MaxSizeEdit->setObjectName(QStringLiteral("MaxSizeEdit"));
     for (TFloatEdit* Edit : {MinSizeEdit, MaxSizeEdit}) {
         Edit->SetMax(MaxSizeLimit);
         Edit->SetFormatString(QStringLiteral("0"));
@@ -98,16 +109,24 @@ TSearchDirectoriesForm::TSearchDirectoriesForm(QWidget* Owner) : TStyleForm(Owne
         Edit->setPlaceholderText(QStringLiteral("no limit"));
     }
     Label2 = new QLabel(QStringLiteral("< si&ze <"), Top);
+    Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setBuddy(MinSizeEdit);
     Label2->setAlignment(Qt::AlignCenter);
 
     CompareGroupBox = new QGroupBox(QStringLiteral("Find i&dentical files"), Top);
+    CompareGroupBox->setObjectName(QStringLiteral("CompareGroupBox"));
     NameCheckBox = new QCheckBox(QStringLiteral("Name"), CompareGroupBox);
+    NameCheckBox->setObjectName(QStringLiteral("NameCheckBox"));
     SizeCheckBox = new QCheckBox(QStringLiteral("Size"), CompareGroupBox);
+    SizeCheckBox->setObjectName(QStringLiteral("SizeCheckBox"));
     ModifiedCheckBox = new QCheckBox(QStringLiteral("Modified"), CompareGroupBox);
+    ModifiedCheckBox->setObjectName(QStringLiteral("ModifiedCheckBox"));
     DataCheckBox = new QCheckBox(QStringLiteral("Data"), CompareGroupBox);
+    DataCheckBox->setObjectName(QStringLiteral("DataCheckBox"));
     ImageCheckBox = new QCheckBox(QStringLiteral("Image"), CompareGroupBox);
+    ImageCheckBox->setObjectName(QStringLiteral("ImageCheckBox"));
     MaxImageDiffEdit = new TFloatEdit(CompareGroupBox);
+    MaxImageDiffEdit->setObjectName(QStringLiteral("MaxImageDiffEdit"));
     MaxImageDiffEdit->SetMax(100);
     MaxImageDiffEdit->SetFormatString(QStringLiteral("0.##"));
     MaxImageDiffEdit->SetValue(9);
@@ -125,11 +144,15 @@ TSearchDirectoriesForm::TSearchDirectoriesForm(QWidget* Owner) : TStyleForm(Owne
     CheckBoxClicked(nullptr);
 
     DirGroupBox = new QGroupBox(QStringLiteral("Directory list"), Top);
+    DirGroupBox->setObjectName(QStringLiteral("DirGroupBox"));
     DirListBox = new QListWidget(DirGroupBox);
     SubdirectoriesCheckBox = new QCheckBox(QStringLiteral("Include s&ubdirectories"), DirGroupBox);
+    SubdirectoriesCheckBox->setObjectName(QStringLiteral("SubdirectoriesCheckBox"));
     SubdirectoriesCheckBox->setChecked(true);
     AddDirButton = new QPushButton(QStringLiteral("&Add"), DirGroupBox);
+    AddDirButton->setObjectName(QStringLiteral("AddDirButton"));
     RemoveDirButton = new QPushButton(QStringLiteral("&Remove"), DirGroupBox);
+    RemoveDirButton->setObjectName(QStringLiteral("RemoveDirButton"));
     auto* DirLayout = new QGridLayout(DirGroupBox);
     DirLayout->addWidget(DirListBox, 0, 0, 1, 4);
     DirLayout->addWidget(SubdirectoriesCheckBox, 1, 0);
@@ -142,7 +165,9 @@ TSearchDirectoriesForm::TSearchDirectoriesForm(QWidget* Owner) : TStyleForm(Owne
     connect(DirListBox, &QListWidget::itemDoubleClicked, this, [this] { EditSelectedDirectory(); });
 
     StartButton = new QPushButton(QStringLiteral("&Start"), Top);
+    StartButton->setObjectName(QStringLiteral("StartButton"));
     CloseButton = new QPushButton(QStringLiteral("Close"), Top);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
     SetCancelButton(CloseButton);
     connect(StartButton, &QPushButton::clicked, this, [this] { StartButtonClick(); });
     connect(CloseButton, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
@@ -159,6 +184,7 @@ TSearchDirectoriesForm::TSearchDirectoriesForm(QWidget* Owner) : TStyleForm(Owne
     SizeRow->addWidget(MaxSizeEdit, 1);
     Grid->addLayout(SizeRow, 2, 1, 1, 4);
     auto* SizeCaption = new QLabel(QStringLiteral("File size:"), Top);
+    SizeCaption->setObjectName(QStringLiteral("SizeCaption"));
     Grid->addWidget(SizeCaption, 2, 0);
     Grid->addWidget(CompareGroupBox, 3, 0, 1, 5);
     Grid->addWidget(DirGroupBox, 4, 0, 1, 6);
@@ -218,6 +244,7 @@ TSearchDirectoriesForm::TSearchDirectoriesForm(QWidget* Owner) : TStyleForm(Owne
                                                              MaxImageDiffEdit, NameCheckBox, SizeCheckBox,
                                                              ModifiedCheckBox, DataCheckBox, ImageCheckBox})
         Criteria->installEventFilter(this);
+    TranslateForm(this);
 }
 
 TSearchDirectoriesForm::~TSearchDirectoriesForm() = default;
@@ -303,7 +330,7 @@ void TSearchDirectoriesForm::EditSelectedDirectory()
     if (!Item)
         return;
     QString Folder = Item->text();
-    if (InputQueryDialog(windowTitle(), QStringLiteral("Search directory"), Folder, {}, false, 180)) {
+    if (InputQueryDialog(windowTitle(), ProgramText("SSearchDirectory"), Folder, {}, false, 180)) {
         while (Folder.size() > 1 && Folder.endsWith(u'/'))
             Folder.chop(1);
         if (Folder != Item->text()) {
@@ -334,7 +361,7 @@ TSearchCriteria TSearchDirectoriesForm::ReadCriteria() const
         if (Edit.text().trimmed().isEmpty())
             return false;
         if (!Edit.ValidText())
-            throw Exception("Invalid file size limit");
+            throw Exception(ProgramMessage("SInvalidSizeLimit"));
         Value = Edit.Value();
         return true;
     };
@@ -351,7 +378,7 @@ TSearchCriteria TSearchDirectoriesForm::ReadCriteria() const
         Criteria.Text = MakeSearchText(Typed, UnicodeItem->isChecked() ? TTextEncoding::teUnicode
                                                                        : TTextEncoding::teEightBit);
     if (Criteria.Text.size() > MaxSearchTextBytes)
-        throw Exception("Text too long");
+        throw Exception(ProgramMessage("STextTooLong"));
     Criteria.CaseSensitive = CaseSensitiveItem->isChecked();
     Criteria.Mask = MaskEdit->text().toStdString();
     Criteria.Subdirectories = SubdirectoriesCheckBox->isChecked();
@@ -429,7 +456,7 @@ void TSearchDirectoriesForm::RunSearch(const TSearchCriteria& Criteria)
 {
     auto Search = std::make_unique<TFileSearch>(Criteria);  // raises "Text too long" first
     TProgressForm Progress(this);
-    Progress.Label1->setText(QStringLiteral("Searching..."));
+    Progress.Label1->setText(ProgramText("SSearching"));
     Progress.StartProgress(0, true);
     ClearResults();
     PrepareResultList(Criteria.CompareMode());
@@ -452,9 +479,9 @@ void TSearchDirectoriesForm::RunSearch(const TSearchCriteria& Criteria)
                 Added += Rows.size();
             }
             const std::string Status = Runner.Status();
-            QString Label = Status.empty() ? QStringLiteral("Searching...") : Text(Status);
+            QString Label = Status.empty() ? ProgramText("SSearching") : Text(Status);
             if (Added)
-                Label += QStringLiteral("\n%1 file%2 found").arg(Added).arg(Text(PluralSuffix(int64_t(Added))));
+                Label += u'\n' + ProgramText("SFilesFound", {QString::number(Added), Text(PluralSuffix(int64_t(Added)))});
             if (Progress.Label1->text() != Label)
                 Progress.Label1->setText(Label);
             // The bar appears with the first step that knows its length (loading images).
@@ -470,11 +497,11 @@ void TSearchDirectoriesForm::RunSearch(const TSearchCriteria& Criteria)
         Failure = Runner.Error();
         const auto& Unreadable = Runner.Search().Walk().Unreadable;
         StatusLabel->setText(Unreadable.empty() ? QString()
-                                                : QStringLiteral("%1 folder%2 could not be read, first: %3 (%4)")
-                                                      .arg(Unreadable.size())
-                                                      .arg(Text(PluralSuffix(int64_t(Unreadable.size()))))
-                                                      .arg(Text(Unreadable.front().first))
-                                                      .arg(Text(Unreadable.front().second)));
+                                                : ProgramText("SFoldersUnreadable",
+                                                              {QString::number(Unreadable.size()),
+                                                               Text(PluralSuffix(int64_t(Unreadable.size()))),
+                                                               Text(Unreadable.front().first),
+                                                               Text(Unreadable.front().second)}));
         StatusLabel->setToolTip(StatusLabel->text());
         StatusLabel->setVisible(!Unreadable.empty());
     }
@@ -487,7 +514,7 @@ void TSearchDirectoriesForm::RunSearch(const TSearchCriteria& Criteria)
     ResultFrame->UpdateSelectionLabel();
     if (!Cancelled)
         ResultFrame->SelectionLabel->setText(
-            QStringLiteral("%1 file%2 found").arg(List.Model().Count()).arg(Text(PluralSuffix(List.Model().Count()))));
+            ProgramText("SFilesFound", {QString::number(List.Model().Count()), Text(PluralSuffix(List.Model().Count()))}));
     // Once the progress window is gone (it gives the focus back as it goes) and the rows
     // are laid out: the name column fits the paths and the results get the focus.
     QTimer::singleShot(0, this, [this] {
@@ -540,14 +567,14 @@ void TSearchDirectoriesForm::OpenFocused(bool Edit)
 void TSearchDirectoriesForm::ResultPopup(const QPoint& Where)
 {
     QMenu Menu(this);
-    QAction* Select = Menu.addAction(QStringLiteral("Select file"));
-    QAction* View = Menu.addAction(QStringLiteral("View..."));
+    QAction* Select = Menu.addAction(ProgramText("SSelectFile"));
+    QAction* View = Menu.addAction(ProgramText("SViewEllipsis"));
     View->setShortcut(QKeySequence(Qt::Key_F3));
-    View->setStatusTip(QStringLiteral("Show focused file contents"));
-    QAction* Edit = Menu.addAction(QStringLiteral("Edit..."));
+    View->setStatusTip(ProgramText("SShowFocusedFile"));
+    QAction* Edit = Menu.addAction(ProgramText("SEditEllipsis"));
     Edit->setShortcut(QKeySequence(Qt::Key_F4));
     Menu.addSeparator();
-    QAction* Delete = Menu.addAction(QStringLiteral("Delete"));
+    QAction* Delete = Menu.addAction(ProgramText("SDeleteItem"));
     Delete->setShortcut(QKeySequence(Qt::Key_Delete));
     const bool HasFile = !FocusedPath().empty();
     for (QAction* Item : {Select, View, Edit})

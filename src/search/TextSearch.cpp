@@ -2,6 +2,7 @@
 
 #include "platform/FileCompare.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 #include "search/SearchCriteria.h"
 
 #include <cstring>
@@ -24,7 +25,7 @@ void UpperCaseInPlace(char* Data, size_t Length)
 TTextFinder::TTextFinder(std::string_view Text, bool CaseSensitive) : Pattern(Text), CaseSensitive(CaseSensitive)
 {
     if (Pattern.size() > MaxSearchTextBytes)
-        throw Exception("Text too long");
+        throw Exception(ProgramMessage("STextTooLong"));
     if (!CaseSensitive)
         UpperCaseInPlace(Pattern.data(), Pattern.size());
 }

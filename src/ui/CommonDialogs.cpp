@@ -1,5 +1,6 @@
 #include "ui/CommonDialogs.h"
 
+#include "platform/TextTable.h"
 #include "ui/MessageDialog.h"
 #include "ui/StyleForm.h"
 
@@ -42,10 +43,9 @@ protected:
         const QString Target = static_cast<QLabel*>(Watched)->toolTip();
         const QUrl Url = LinkLabelUrl(Target);
         if (!Url.isValid())
-            MessageDialog(QStringLiteral("Cannot open %1: only web and e-mail addresses are opened").arg(Target),
-                          mtError, mbOKOnly);
+            MessageDialog(ProgramText("SOnlyWebAddresses", {Target}), mtError, mbOKOnly);
         else if (!QDesktopServices::openUrl(Url))
-            MessageDialog(QStringLiteral("Cannot open %1").arg(Target), mtError, mbOKOnly);
+            MessageDialog(ProgramText("SCannotOpenPath", {Target}), mtError, mbOKOnly);
         return true;
     }
 };

@@ -2,6 +2,7 @@
 
 #include "platform/CrashReport.h"
 #include "platform/Exceptions.h"
+#include "platform/TextTable.h"
 #include "ui/MessageDialog.h"
 #include "ui/Settings.h"
 
@@ -47,8 +48,8 @@ void PlainErrorBox(const QString& Text)
 void AskForBugReport(const QString& Message, const QString& Body)
 {
     const int Answer = CustomButtonDialog(Message, mtError,
-                                          {QStringLiteral("&Ignore"), QStringLiteral("Send bug report"),
-                                           QStringLiteral("Terminate application")},
+                                          {ProgramText("SMsgDlgIgnore"), ProgramText("SSendBugReport"),
+                                           ProgramText("STerminateApplication")},
                                           1);
     if (Answer == 3) {
         std::fflush(nullptr);
@@ -71,14 +72,13 @@ void AskForBugReport(const QString& Message, const QString& Body)
 QString AccessViolationMessage(std::uintptr_t CodeAddress, std::uintptr_t AccessedAddress, bool Write,
                                const QString& Module)
 {
-    const QString Start = QStringLiteral("Invalid access to memory location") +
-                          (Module.isEmpty() ? QString() : QStringLiteral(" in module '%1'").arg(Module));
-    const QString Kind = Write ? QStringLiteral("Write") : QStringLiteral("Read");
+    const QStringList Start = {Module.isEmpty() ? ProgramText("SAccessViolation")
+                                                : ProgramText("SAccessViolationIn", {Module})};
     if (CodeAddress < 1024)
-        return Start + QStringLiteral(". NIL function or method call");
+        return ProgramText("SNilCall", Start);
     if (AccessedAddress < 1024)
-        return Start + QStringLiteral(". ") + Kind + QStringLiteral(" of NIL pointer");
-    return Start + QStringLiteral(": ") + Kind;
+        return ProgramText(Write ? "SNilWrite" : "SNilRead", Start);
+    return ProgramText(Write ? "SAccessWrite" : "SAccessRead", Start);
 }
 
 QString WithFinalPeriod(QString Message)
@@ -140,7 +140,7 @@ void SendBugReport(const QString& Body)
         MailtoAddress(BugReportMailbox(), {{QStringLiteral("subject"), QStringLiteral("Tavrolin Bug report")},
                                            {QStringLiteral("body"), MailBody}});
     if (!QDesktopServices::openUrl(QUrl(Address, QUrl::StrictMode)))
-        throw Exception("Error while trying to send e-mail");
+        throw Exception(ProgramMessage("SMailFailed"));
 }
 
 void ExceptionDialog(QObject* Sender, const std::exception& Error)
@@ -172,7 +172,7 @@ void OfferCrashReport(const std::string& ReportFile)
     QFile::remove(QString::fromLocal8Bit(ReportFile.c_str()));  // offered once
     try {
         QString Text = QString::fromLocal8Bit(Report.c_str()).trimmed();
-        QString Message = QStringLiteral("The program ended unexpectedly the last time it ran.");
+        QString Message = ProgramText("SCrashedLastTime");
         if (Text.startsWith(QStringLiteral("Signal: SIGSEGV"))) {
             const auto Field = [&Text](const QString& Name) {
                 const qsizetype At = Text.indexOf(Name);
@@ -198,7 +198,7 @@ bool TGuardedApplication::notify(QObject* Receiver, QEvent* Event)
     } catch (const std::exception& Error) {
         ExceptionDialog(Receiver, Error);
     } catch (...) {
-        const std::logic_error Unknown("Unknown error");
+        const std::logic_error Unknown(ProgramMessage("SUnknownErrorTitle"));
         ExceptionDialog(Receiver, Unknown);
     }
     return false;

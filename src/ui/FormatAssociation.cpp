@@ -1,7 +1,9 @@
 #include "ui/FormatAssociation.h"
 
 #include "platform/FileAssociations.h"
+#include "ui/ProgramTexts.h"
 #include "ui/StyleForm.h"
+#include "ui/Translation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +28,7 @@ const char* const ProgramName = "Tavrolin";
 bool EndsExtension(char C) { return C == ' ' || C == ')' || C == ',' || C == ';'; }
 
 class TFormatAssociateForm : public TStyleForm {
+    Q_OBJECT
 public:
     TFormatAssociateForm(const std::vector<TFormatChoice>& Choices, bool AllowEditAction, bool FirstRun,
                          bool SelectAll);
@@ -47,7 +50,7 @@ TFormatAssociateForm::TFormatAssociateForm(const std::vector<TFormatChoice>& Cho
                                            bool FirstRun, bool SelectAll)
     : TStyleForm(DefaultOwnerWindow(), bcBuiltInCode)
 {
-    setWindowTitle(QStringLiteral("Associate file formats with ") + QString::fromLatin1(ProgramName));
+    setWindowTitle(ProgramText("SAssociateFormats", {QString::fromLatin1(ProgramName)}));
     auto* Layout = new QVBoxLayout(this);
 
     ScrollBox = new QScrollArea(this);
@@ -72,12 +75,15 @@ TFormatAssociateForm::TFormatAssociateForm(const std::vector<TFormatChoice>& Cho
 
     auto* Options = new QHBoxLayout;
     auto* OpenActionButton = new QRadioButton(QStringLiteral("Open"), this);
+    OpenActionButton->setObjectName(QStringLiteral("OpenActionButton"));
     EditActionButton = new QRadioButton(QStringLiteral("Edit"), this);
+    EditActionButton->setObjectName(QStringLiteral("EditActionButton"));
     OpenActionButton->setChecked(!AllowEditAction);
     EditActionButton->setChecked(AllowEditAction);
     OpenActionButton->setVisible(AllowEditAction);
     EditActionButton->setVisible(AllowEditAction);
     DescriptionBox = new QCheckBox(QStringLiteral("Description"), this);
+    DescriptionBox->setObjectName(QStringLiteral("DescriptionBox"));
     DescriptionBox->setChecked(true);
     DescriptionBox->setToolTip(
         QStringLiteral("Include format description in file views instead of just \"XYZ File\""));
@@ -86,7 +92,9 @@ TFormatAssociateForm::TFormatAssociateForm(const std::vector<TFormatChoice>& Cho
     Options->addWidget(DescriptionBox);
     Options->addStretch();
     auto* AllButton = new QPushButton(QStringLiteral("&Select all"), this);
+    AllButton->setObjectName(QStringLiteral("AllButton"));
     auto* NoneButton = new QPushButton(QStringLiteral("&Deselect all"), this);
+    NoneButton->setObjectName(QStringLiteral("NoneButton"));
     AllButton->setVisible(Boxes.size() > 1);
     NoneButton->setVisible(Boxes.size() > 1);
     connect(AllButton, &QPushButton::clicked, this, [this] { SelectButtonClick(true); });
@@ -99,6 +107,7 @@ TFormatAssociateForm::TFormatAssociateForm(const std::vector<TFormatChoice>& Cho
         QStringLiteral("Note that this action cannot be undone, and file format registrations will NOT be "
                        "restored to the previous setting if the program is uninstalled."),
         this);
+    NoteLabel->setObjectName(QStringLiteral("NoteLabel"));
     NoteLabel->setWordWrap(true);
     QFont Bold = NoteLabel->font();
     Bold.setBold(true);
@@ -108,15 +117,18 @@ TFormatAssociateForm::TFormatAssociateForm(const std::vector<TFormatChoice>& Cho
     auto* Buttons = new QHBoxLayout;
     Buttons->addStretch();
     auto* AssociateButton = new QPushButton(QStringLiteral("&OK"), this);
+    AssociateButton->setObjectName(QStringLiteral("AssociateButton"));
     AssociateButton->setToolTip(QStringLiteral("Associate program with selected file formats"));
     AssociateButton->setDefault(true);
     auto* CancelButton = new QPushButton(FirstRun ? QStringLiteral("Skip") : QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(FirstRun ? QStringLiteral("SkipButton") : QStringLiteral("CancelButton"));
     connect(AssociateButton, &QPushButton::clicked, this, [this] { AssociateButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     SetCancelButton(CancelButton);
     Buttons->addWidget(AssociateButton);
     Buttons->addWidget(CancelButton);
     Layout->addLayout(Buttons);
+    TranslateForm(this);
 }
 
 // Half the wheel delta in pixels: 60 for one notch, upwards for a turn away from the user.
@@ -222,3 +234,5 @@ bool ShowFormatAssociations(const std::string& FormatList, const std::vector<int
 }
 
 }  // namespace tavrolin
+
+#include "FormatAssociation.moc"

@@ -1,11 +1,14 @@
 #include "ui/InputQuery.h"
 
 #include "ui/DialogUnits.h"
+#include "ui/ProgramTexts.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace tavrolin {
 
@@ -19,13 +22,14 @@ TInputQueryForm::TInputQueryForm(const QString& Caption, const QString& PromptTe
                    Qt::WindowCloseButtonHint);
     setWindowTitle(Caption);
     const TDialogUnits Units(font());
-    const int ClientWidth = Units.X(Width);
 
     Prompt = new QLabel(this);
     Prompt->setTextFormat(Qt::PlainText);
     Prompt->setText(PromptText);
     Prompt->move(Units.X(8), Units.Y(8));
     Prompt->adjustSize();
+    // A prompt longer than the designed width (a translation) widens the window.
+    const int ClientWidth = std::max(Units.X(Width), Prompt->width() + 2 * Units.X(8));
 
     Edit = new QLineEdit(this);
     Edit->setObjectName(QStringLiteral("Edit"));
@@ -39,10 +43,10 @@ TInputQueryForm::TInputQueryForm(const QString& Caption, const QString& PromptTe
     const int ButtonWidth = Units.X(50), ButtonHeight = Units.Y(14);
     const int ButtonTop = Edit->y() + Edit->height() + Units.Y(9);
     const int Centre = ClientWidth / 2;
-    OkButton = new QPushButton(QStringLiteral("OK"), this);
+    OkButton = new QPushButton(ProgramText("SMsgDlgOK"), this);
     OkButton->setGeometry(Centre - Units.X(2) - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight);
     OkButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton = new QPushButton(ProgramText("SCancel"), this);
     CancelButton->setGeometry(Centre + Units.X(2), ButtonTop, ButtonWidth, ButtonHeight);
     SetCancelButton(CancelButton);
     connect(OkButton, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });

@@ -81,6 +81,8 @@ TLanguageSelectorForm::TLanguageSelectorForm(QWidget* Owner) : TStyleForm(Owner,
     if (!ListBox->currentItem())
         ListBox->setCurrentRow(int(Languages.indexOf(English)));
     auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    Buttons->button(QDialogButtonBox::Ok)->setText(ProgramText("SMsgDlgOK"));
+    Buttons->button(QDialogButtonBox::Cancel)->setText(ProgramText("SCancel"));
     connect(Buttons, &QDialogButtonBox::accepted, this, [this] {
         if (!ListBox->currentItem()) {
             MessageDialog(ProgramText("SNoLanguage"), mtError, mbOKOnly);

@@ -52,8 +52,9 @@ TProgressForm::TProgressForm(QWidget* Owner) : TStyleForm(Owner, bcBuiltInCode),
     const int LabelHeight = std::max(13, Label1->sizeHint().height());
     Label1->setFixedHeight(LabelHeight);
     ETALabel->setFixedHeight(LabelHeight);
-    // Room for "ETA: hh:mm:ss" in the font at hand; the file bar gives way.
-    const int EtaWidth = std::max(77, ETALabel->fontMetrics().horizontalAdvance(QStringLiteral("ETA: 00:00:00")) + 4);
+    // Room for "ETA: hh:mm:ss" in the language and font at hand; the file bar gives way.
+    const int EtaWidth =
+        std::max(77, ETALabel->fontMetrics().horizontalAdvance(ProgramText("SETA") + QStringLiteral("00:00:00")) + 4);
     ETALabel->setGeometry(AbortButton->x() - 5 - EtaWidth, 49, EtaWidth, LabelHeight);
     FileProgress->setFixedWidth(ETALabel->x() - 7 - FileProgress->x());
     if (QWidget* OwnerWidget = OwnerWindow()) {

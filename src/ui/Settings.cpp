@@ -1,5 +1,6 @@
 #include "ui/Settings.h"
 
+#include "platform/TextTable.h"
 #include "ui/SettingsIni.h"
 #include "ui/SettingsRegistry.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 [[noreturn]] void RaiseNotFound(const TProgramSetup& Setup, const QString& Name)
 {
-    throw ESettingsError(std::string(Setup.ClassName()) + ": Value not found: " + Name.toStdString());
+    throw ESettingsError(ProgramMessage("SValueNotFound", {Setup.ClassName(), Name.toStdString()}));
 }
 
 // Owned here rather than by the main window so that it outlives every window that
@@ -126,7 +127,7 @@ void CleanRegistrySettings()
 {
     auto* Registry = dynamic_cast<TProgramSetupRegistry*>(GlobalStore().get());
     if (Registry == nullptr)
-        throw ESettingsError("The settings are not kept in the registry");
+        throw ESettingsError(ProgramMessage("SNotInRegistry"));
     std::unique_ptr<TProgramSetup> Store = std::move(GlobalStore());
     Registry->DeleteKeyTree();
 }

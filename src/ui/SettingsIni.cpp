@@ -1,6 +1,7 @@
 #include "ui/SettingsIni.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/TextTable.h"
 
 #include <QFile>
 
@@ -73,8 +74,7 @@ void TProgramSetupIni::Save()
     // Saving would put the few values of this run in place of the settings that could
     // not be read.
     if (LoadFailed)
-        throw ESettingsError("The settings file " + IniFileName.toStdString() +
-                             " could not be read, so it is not written over");
+        throw ESettingsError(ProgramMessage("SIniNotWritten", {IniFileName.toStdString()}));
     std::string Contents;
     for (const std::string& Line : Lines) {
         Contents += Line;
@@ -143,7 +143,7 @@ void TProgramSetupIni::WriteString(const QString& Name, const QString& Value)
     }
     // A line break would cut the value and turn its rest into a line of its own.
     if (Value.contains(QLatin1Char('\n')) || Value.contains(QLatin1Char('\r')))
-        throw ESettingsError("The setting " + Name.toStdString() + " cannot hold a line break");
+        throw ESettingsError(ProgramMessage("SSettingLineBreak", {Name.toStdString()}));
     SetValue(Name, ToBytes(Value));
 }
 
@@ -174,7 +174,7 @@ void TProgramSetupIni::WriteStringBytes(const QString& Name, const std::string& 
         return;
     }
     if (Value.find_first_of("\r\n") != std::string::npos)
-        throw ESettingsError("The setting " + Name.toStdString() + " cannot hold a line break");
+        throw ESettingsError(ProgramMessage("SSettingLineBreak", {Name.toStdString()}));
     SetValue(Name, Value);
 }
 
@@ -191,8 +191,7 @@ QString TProgramSetupIni::SaveProblem() const
 {
     if (!LoadFailed)
         return {};
-    return QStringLiteral("The settings file %1 could not be read; settings changed in this session will not be saved")
-        .arg(IniFileName);
+    return ProgramText("SIniNotSaved", {IniFileName});
 }
 
 bool TProgramSetupIni::ReadString(const QString& Name, QString& Value) const

@@ -1,5 +1,7 @@
 #include "ui/SettingsRegistry.h"
 
+#include "platform/TextTable.h"
+
 #include <cstring>
 
 namespace tavrolin {
@@ -11,9 +13,9 @@ std::string ToUtf8(const QString& Text)
     return Text.toUtf8().toStdString();
 }
 
-[[noreturn]] void RaiseDataError(const char* What, const QString& Name)
+[[noreturn]] void RaiseDataError(const char* Symbol, const QString& Name)
 {
-    throw ERegistryError(std::string(What) + " '" + ToUtf8(Name) + "'");
+    throw ERegistryError(ProgramMessage(Symbol, {ToUtf8(Name)}));
 }
 
 }  // namespace
@@ -99,7 +101,7 @@ QString TProgramSetupRegistry::SaveProblem() const
     const std::string Damage = RegistryHiveDamage(Registry.RootKey());
     if (Damage.empty())
         return {};
-    return QString::fromStdString(Damage + "; settings changed in this session will not be saved");
+    return ProgramText("SRegistryNotSaved", {QString::fromStdString(Damage)});
 }
 
 bool TProgramSetupRegistry::ReadString(const QString& Name, QString& Value) const
@@ -157,7 +159,7 @@ QString TProgramSetupRegistry::GetString(const QString& Name) const
     if (!Stored)
         return QString();
     if (Stored->Type != TRegistryDataType::rdString && Stored->Type != TRegistryDataType::rdExpandString)
-        RaiseDataError("Invalid data type for", Name);
+        RaiseDataError("SInvalidDataType", Name);
     return QString::fromStdString(Stored->Text);
 }
 
@@ -165,9 +167,9 @@ std::int32_t TProgramSetupRegistry::GetInteger(const QString& Name) const
 {
     const std::optional<TRegistryValue> Stored = Read(Name);
     if (!Stored)
-        RaiseDataError("Failed to get data for", Name);
+        RaiseDataError("SCannotGetData", Name);
     if (Stored->Type != TRegistryDataType::rdInteger)
-        RaiseDataError("Invalid data type for", Name);
+        RaiseDataError("SInvalidDataType", Name);
     return static_cast<std::int32_t>(Stored->Integer);
 }
 
@@ -181,7 +183,7 @@ void TProgramSetupRegistry::DeleteKeyTree()
     Registry.CloseKey();
     const std::string Path = ToUtf8(Key);
     if (Registry.KeyExists(Path) && !Registry.DeleteKeyTree(Path))
-        throw ERegistryError("The registry key " + Path + " could not be deleted: " + Registry.LastErrorText());
+        throw ERegistryError(ProgramMessage("SKeyNotDeleted", {Path, Registry.LastErrorText()}));
 }
 
 }  // namespace tavrolin

@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Folders.h"
+#include "platform/TextTable.h"
 #include "ui/MessageDialog.h"
 #include "ui/Settings.h"
 
@@ -47,6 +48,11 @@ QStringList ReadLines(const std::string& FileName)
         if (Line.endsWith(u'\r'))
             Line.chop(1);
     return Lines;
+}
+
+bool FindLoaded(const char* Symbol, QString& Text)
+{
+    return Manager && Manager->Find(QString::fromLatin1(Symbol), Text);
 }
 
 }  // namespace
@@ -206,6 +212,7 @@ void LoadTranslation(const std::string& LanguageFile, const std::string& SymbolF
     Loaded->ReadLanguageFile(LanguageFile);
     Loaded->DecodeTranslations();
     Manager = std::move(Loaded);  // nothing stays half loaded
+    RouteProgramTexts(&FindLoaded);
 }
 
 const TTranslationManager* Translations()

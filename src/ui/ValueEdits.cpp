@@ -3,8 +3,10 @@
 #include "expr/ExpressionEval.h"
 #include "expr/ExpressionFormat.h"
 #include "expr/NumberLiterals.h"
+#include "platform/TextTable.h"
 #include "ui/DialogUnits.h"
 #include "ui/MessageDialog.h"
+#include "ui/ProgramTexts.h"
 #include "ui/StyleForm.h"
 
 #include <QAbstractItemView>
@@ -87,7 +89,7 @@ const char* const WheelRouterProperty = "TavrolinWheelRouter";
 
 QString RangeMessage(const QString& Minimum, const QString& Maximum)
 {
-    return QStringLiteral("Value not in allowed range: [%1 - %2]").arg(Minimum, Maximum);
+    return ProgramText("SValueRange", {Minimum, Maximum});
 }
 
 long double RoundToEven(long double Value) { return std::nearbyint(Value); }
@@ -442,13 +444,13 @@ QString IntegerEditProblem(const TIntegerEdit& Edit)
         bool Ok;
         Result = Edit.text().trimmed().toInt(&Ok);
         if (!Ok)
-            return QStringLiteral("Value must be integer");
+            return ProgramText("SValueInteger");
     } else {
         const QString Problem = EvaluationProblem(Edit, Result);
         if (!Problem.isEmpty())
             return Problem;
         if (std::fabs(Result - RoundToEven(Result)) > 0.0001L)
-            return QStringLiteral("Value must be integer");
+            return ProgramText("SValueInteger");
     }
     return RangeMessage(QString::number(Edit.Min()), QString::number(Edit.Max()));
 }
@@ -560,7 +562,7 @@ QString FloatEditProblem(const TFloatEdit& Edit)
     long double Result = 0;
     if (Edit.SimpleValue) {
         if (!ParseDecimalLiteral(Edit.text().trimmed().toStdString(), Result))
-            return QString::fromUtf8(ExpressionMessages::InvalidNumber);
+            return ProgramText(ExpressionMessages::InvalidNumber);
     } else {
         const QString Problem = EvaluationProblem(Edit, Result);
         if (!Problem.isEmpty())
@@ -585,12 +587,13 @@ public:
                        Qt::WindowCloseButtonHint);
         setWindowTitle(Caption);
         const TDialogUnits Units(font());
-        const int ClientWidth = Units.X(Width);
         auto* Prompt = new QLabel(this);
         Prompt->setTextFormat(Qt::PlainText);
         Prompt->setText(PromptText);
         Prompt->move(Units.X(8), Units.Y(8));
         Prompt->adjustSize();
+        // A prompt longer than the designed width (a translation) widens the window.
+        const int ClientWidth = std::max(Units.X(Width), Prompt->width() + 2 * Units.X(8));
         Edit->setParent(this);
         Edit->setObjectName(QStringLiteral("Edit"));
         const int EditTop = Prompt->y() + Prompt->height() + Units.Y(3);
@@ -598,11 +601,11 @@ public:
         const int ButtonWidth = Units.X(50), ButtonHeight = Units.Y(14);
         const int ButtonTop = Edit->y() + Edit->height() + Units.Y(9);
         const int Centre = ClientWidth / 2;
-        auto* OkButton = new QPushButton(QStringLiteral("OK"), this);
+        auto* OkButton = new QPushButton(ProgramText("SMsgDlgOK"), this);
         OkButton->setObjectName(QStringLiteral("OkButton"));
         OkButton->setGeometry(Centre - Units.X(2) - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight);
         OkButton->setDefault(true);
-        auto* CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+        auto* CancelButton = new QPushButton(ProgramText("SCancel"), this);
         CancelButton->setObjectName(QStringLiteral("CancelButton"));
         CancelButton->setGeometry(Centre + Units.X(2), ButtonTop, ButtonWidth, ButtonHeight);
         SetCancelButton(CancelButton);

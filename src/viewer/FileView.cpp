@@ -154,7 +154,7 @@ void TFileViewFrame::CreateActions()
     OpenAction = NewAction(ProgramText("SOpenInDefaultProgram"), QString(), false);
     Guarded(OpenAction, [this] {
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Text8(ShownFile))))
-            throw Exception("No program could be started for \"" + ShownFile + "\"");
+            throw Exception(ProgramMessage("SNoProgramFor", {ShownFile}));
     });
     DecodeUTF8Item = new QAction(ProgramText("SDecodeUTF8"), this);
     DecodeUTF8Item->setCheckable(true);
@@ -296,7 +296,7 @@ void TFileViewFrame::ShowFileUnguarded(const std::string& FileName, const QStrin
     SetNextPriorEnabled(false);
     if (Windowed)
         emit CaptionChanged(Text8(FileName));
-    InfoLabel->setText(QStringLiteral("Loading..."));
+    InfoLabel->setText(ProgramText("SLoading"));
     // Reloading the text shown keeps the caret.
     const bool SameFile = FileName == ShownFile && Kind == vkText && Text;
     const int Caret = SameFile ? Text->textCursor().position() : 0;
@@ -310,7 +310,7 @@ void TFileViewFrame::ShowFileUnguarded(const std::string& FileName, const QStrin
     }
     if (Choice.Kind == vkDirectory) {
         ResetView();
-        InfoLabel->setText(QStringLiteral("Folder"));
+        InfoLabel->setText(ProgramText("SFolderType"));
         ShowDirectory();
         SetNextPriorEnabled(true);
         return;
@@ -363,7 +363,7 @@ void TFileViewFrame::ShowTextOrHex()
         Choice = ChooseTextOrHex(Probe, size_t(std::max<int64_t>(Count, 0)), uint64_t(HexStream->Size()));
     } catch (const std::exception& Error) {
         HexStream.reset();
-        InfoLabel->setText(QStringLiteral("Unable to open file:") + u' ' + QString::fromUtf8(Error.what()));
+        InfoLabel->setText(ProgramText("SUnableToOpen", {QString::fromUtf8(Error.what())}));
         return;
     }
     if (Choice.Kind == vkHex) {
@@ -405,7 +405,7 @@ void TFileViewFrame::CreateTextBox(bool Rich)
     Text->PopupMenu->addAction(DecodeUTF8Item);
     Text->PopupMenu->addAction(ProgramText("SViewerFind"), QKeySequence(QStringLiteral("F3")), this,
                                [this] { FindNextItemClick(); });
-    Text->OnCaretLine = [this](int Line) { InfoLabel->setText(QStringLiteral("Line %1").arg(Line)); };
+    Text->OnCaretLine = [this](int Line) { InfoLabel->setText(ProgramText("SLineN", {QString::number(Line)})); };
     ViewStack->addWidget(Text);
     ViewStack->setCurrentWidget(Text);
     if (isVisible() && (isActiveWindow() || hasFocus()))
@@ -442,7 +442,7 @@ void TFileViewFrame::ShowDirectory()
     try {
         Lines = DirectorySummaryLines(ShownFile, QLocale::system().groupSeparator());
     } catch (const std::exception& Error) {
-        InfoLabel->setText(QStringLiteral("Unable to open file:") + u' ' + QString::fromUtf8(Error.what()));
+        InfoLabel->setText(ProgramText("SUnableToOpen", {QString::fromUtf8(Error.what())}));
         return;
     }
     CreateTextBox(false);
@@ -471,7 +471,7 @@ void TFileViewFrame::HexViewActionExecute()
         HexStream->SetStrict(false);
     } catch (const std::exception& Error) {
         HexStream.reset();
-        InfoLabel->setText(QStringLiteral("Unable to open file:") + u' ' + QString::fromUtf8(Error.what()));
+        InfoLabel->setText(ProgramText("SUnableToOpen", {QString::fromUtf8(Error.what())}));
         return;
     }
     ShowHex();
@@ -518,7 +518,7 @@ void TFileViewFrame::FindDialogFind()
         return;
     LastFindText = FindDialog->FindText();
     if (!Text->FindNext(LastFindText, FindDialog->MatchCase(), FindDialog->WholeWord()))
-        MessageDialog(QStringLiteral("Text not found"), mtInformation, mbOKOnly);
+        MessageDialog(ProgramText("STextNotFound"), mtInformation, mbOKOnly);
 }
 
 void TFileViewFrame::FlipActionExecute(int Tag)

@@ -1,5 +1,7 @@
 #include "viewer/FindDialog.h"
 
+#include "ui/Translation.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -14,11 +16,16 @@ TFindDialog::TFindDialog(QWidget* Owner)
       WholeWordBox(new QCheckBox(QStringLiteral("Match &whole word only"), this))
 {
     setWindowTitle(QStringLiteral("Find"));
+    MatchCaseBox->setObjectName(QStringLiteral("MatchCaseBox"));
+    WholeWordBox->setObjectName(QStringLiteral("WholeWordBox"));
     setModal(false);
     auto* FindButton = new QPushButton(QStringLiteral("&Find Next"), this);
+    FindButton->setObjectName(QStringLiteral("FindButton"));
     auto* CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
     FindButton->setDefault(true);
     auto* Label = new QLabel(QStringLiteral("Fi&nd what:"), this);
+    Label->setObjectName(QStringLiteral("Label"));
     Label->setBuddy(TextEdit);
     auto* Layout = new QGridLayout(this);
     Layout->addWidget(Label, 0, 0);
@@ -34,6 +41,7 @@ TFindDialog::TFindDialog(QWidget* Owner)
             emit FindNext();
     });
     TextEdit->setMinimumWidth(TextEdit->fontMetrics().horizontalAdvance(u'x') * 30);
+    TranslateForm(this);
 }
 
 QString TFindDialog::FindText() const

@@ -259,9 +259,9 @@ void TImageView::UpdateActions(TFileViewKind Kind)
         QAction* Action = RatingActions[std::size_t(I)];
         Action->setEnabled(Image);
         // Rating buttons 1..N are filled stars, the others empty ones.
-        Action->setText(I == 0 ? QStringLiteral("No rating")
+        Action->setText(I == 0 ? ProgramText("SNoRating")
                                : (I <= Rating ? QStringLiteral("\u2605") : QStringLiteral("\u2606")));
-        Action->setToolTip(I == 0 ? QStringLiteral("No rating") : QStringLiteral("Rating %1").arg(I));
+        Action->setToolTip(I == 0 ? ProgramText("SNoRating") : ProgramText("SRatingN", {QString::number(I)}));
         Action->setChecked(Image && I == Rating);
     }
     if (!Image && Crop)
@@ -500,7 +500,7 @@ void TImageView::CropActionExecute()
     disconnect(Window, &TCropForm::Finished, this, nullptr);
     const TRelativeRect Rect = Window->GetRelativeRect();
     Window->SetOverlayAlpha(200);
-    const int Answer = MessageDialog(QStringLiteral("Crop image to selected region?"), mtConfirmation, mbYesNo);
+    const int Answer = MessageDialog(ProgramText("SCropQuestion"), mtConfirmation, mbYesNo);
     if (Window)
         Window->deleteLater();
     if (Answer == mrYes)
@@ -548,14 +548,14 @@ void TImageView::ShowOnMapActionExecute()
 {
     TExifData Exif;
     if (!ReadExifFile(File, Exif) || !Exif.HasGPS) {
-        MessageDialog(QStringLiteral("Cannot locate geotag"), mtInformation, mbOKOnly);
+        MessageDialog(ProgramText("SNoGeotag"), mtInformation, mbOKOnly);
         return;
     }
     const QString Latitude = QString::fromStdString(FormatDegrees(Exif.Latitude));
     const QString Longitude = QString::fromStdString(FormatDegrees(Exif.Longitude));
     const QUrl Map(QStringLiteral("https://www.openstreetmap.org/?mlat=%1&mlon=%2#map=16/%1/%2").arg(Latitude, Longitude));
     if (!QDesktopServices::openUrl(Map))
-        throw Exception("No web browser could be started");
+        throw Exception(ProgramMessage("SNoBrowser"));
 }
 
 void TImageView::SlideShowActionExecute()
@@ -569,12 +569,12 @@ void TImageView::SlideShowActionExecute()
     SlideShowAction->setChecked(false);
     const int Stored = ProgramSetup() ? ProgramSetup()->ReadIntegerDef(QStringLiteral("SlideShowInterval"), 6000) : 6000;
     QString Text = QString::number(Stored / 1000.0);
-    if (!InputQueryDialog(SlideShowAction->text().remove(u'&'), QStringLiteral("Interval") + QStringLiteral(" (s):"), Text))
+    if (!InputQueryDialog(SlideShowAction->text().remove(u'&'), ProgramText("SSlideInterval"), Text))
         return;
     bool Valid = false;
     const double Seconds = QLocale::c().toDouble(Text.trimmed().replace(u',', u'.'), &Valid);
     if (!Valid || Seconds < 0.01 || Seconds > 2000000)
-        throw Exception("Invalid interval");
+        throw Exception(ProgramMessage("SInvalidInterval"));
     const int Interval = int(std::nearbyint(Seconds * 1000));
     SlideTimer = new QTimer(this);
     SlideTimer->setInterval(Interval);
@@ -627,6 +627,7 @@ void TImageView::FloatingPreviewActionExecute()
 {
     if (FullScreenShow) {
         FullScreenShow = false;
+        ScreenSaverOff.reset();
         FloatingPreviewAction->setChecked(false);
         AnimationTimer->stop();
         Canvas->Animated = false;
@@ -644,6 +645,7 @@ void TImageView::FloatingPreviewActionExecute()
     if (!SlideTimer)
         return;
     FullScreenShow = true;
+    ScreenSaverOff = std::make_unique<TScreenSaverInhibitor>(ProgramText("SFullScreenSlideShow"));
     FloatingPreviewAction->setChecked(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -662,7 +664,7 @@ void TImageView::RunQuillographActionExecute()
     try {
         StartDetachedProcess(EditorFolder() + "/quillograph", {File}, std::string());
     } catch (const std::exception&) {
-        throw Exception("Error running Quillograph");
+        throw Exception(ProgramMessage("SQuillographFailed"));
     }
 }
 

@@ -6,6 +6,7 @@
 // reduction and local contrast, show on map, slide show, open in the image editor.
 // The frame hands it the files to show and learns through the callbacks below.
 
+#include "platform/ScreenSaverInhibitor.h"
 #include "viewer/CropWindow.h"
 #include "viewer/ViewChoice.h"
 
@@ -145,6 +146,7 @@ private:
     std::unique_ptr<TSimpleThread> FileThread;
     QTimer* SlideTimer = nullptr;
     bool FullScreenShow = false;
+    std::unique_ptr<TScreenSaverInhibitor> ScreenSaverOff;  // while the full-screen show runs
     TAnimation Animation;
     qint64 AnimationStart = 0;
     QTimer* AnimationTimer;

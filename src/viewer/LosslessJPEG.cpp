@@ -2,6 +2,7 @@
 
 #include "imaging/ExifReader.h"
 #include "platform/AtomicFile.h"
+#include "platform/TextTable.h"
 #include "streams/ReplacingFile.h"
 #include "viewer/JPEGExifFixup.h"
 
@@ -17,10 +18,10 @@ struct TTransformHandle {
     TTransformHandle() : Handle(tjInitTransform())
     {
         if (!Handle)
-            throw EJPEGTransform("JPEG error: " + std::string(tjGetErrorStr2(nullptr)));
+            throw EJPEGTransform(ProgramMessage("SJpegError", {tjGetErrorStr2(nullptr)}));
     }
     ~TTransformHandle() { tjDestroy(Handle); }
-    [[noreturn]] void Raise() const { throw EJPEGTransform("JPEG error: " + std::string(tjGetErrorStr2(Handle))); }
+    [[noreturn]] void Raise() const { throw EJPEGTransform(ProgramMessage("SJpegError", {tjGetErrorStr2(Handle)})); }
     tjhandle Handle;
 };
 
@@ -84,7 +85,7 @@ void TJPEGImage::LoadFromFile(const std::string& FileName)
 {
     std::string Contents;
     if (!ReadWholeFile(FileName, Contents))
-        throw EJPEGTransform("File not found: " + FileName);
+        throw EJPEGTransform(ProgramMessage("SFileNotFoundPlain", {FileName}));
     LoadFromBytes(std::vector<std::uint8_t>(Contents.begin(), Contents.end()));
 }
 
@@ -109,7 +110,7 @@ void TJPEGImage::ReadHeader()
                             &FHeight, &Subsampling, &Colorspace) != 0)
         Handle.Raise();
     if (Subsampling < 0 || Subsampling >= TJ_NUMSAMP)
-        throw EJPEGTransform("JPEG error: unsupported subsampling");
+        throw EJPEGTransform(ProgramMessage("SJpegError", {ProgramMessage("SUnsupportedSubsampling")}));
     FBlockWidth = tjMCUWidth[Subsampling];
     FBlockHeight = tjMCUHeight[Subsampling];
 }
@@ -135,7 +136,7 @@ void TJPEGImage::Transform(int Operation, int Options, int X, int Y, int Width, 
 void TJPEGImage::LosslessTransform(int Index)
 {
     if (Index < 0 || Index > 6)
-        throw EJPEGTransform("Invalid transform");
+        throw EJPEGTransform(ProgramMessage("SInvalidTransform"));
     Transform(TransformOperations[Index], TJXOPT_TRIM, 0, 0, 0, 0);
 }
 
@@ -144,12 +145,12 @@ void TJPEGImage::LosslessCrop(int X, int Y, int Width, int Height)
     X = std::max(X, 0);
     Y = std::max(Y, 0);
     if (X >= FWidth || Y >= FHeight)
-        throw EJPEGTransform("Crop region outside the image");
+        throw EJPEGTransform(ProgramMessage("SCropOutside"));
     const int AlignedX = X - X % FBlockWidth, AlignedY = Y - Y % FBlockHeight;
     Width = Width < 0 ? FWidth - AlignedX : std::min(Width + (X - AlignedX), FWidth - AlignedX);
     Height = Height < 0 ? FHeight - AlignedY : std::min(Height + (Y - AlignedY), FHeight - AlignedY);
     if (Width <= 0 || Height <= 0)
-        throw EJPEGTransform("Crop region outside the image");
+        throw EJPEGTransform(ProgramMessage("SCropOutside"));
     Transform(TJXOP_NONE, TJXOPT_CROP, AlignedX, AlignedY, Width, Height);
 }
 

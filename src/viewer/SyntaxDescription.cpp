@@ -1,8 +1,8 @@
 #include "viewer/SyntaxDescription.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
 #include "platform/Folders.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <mutex>
@@ -34,9 +34,14 @@ QString ValueOf(const std::map<QString, QString>& Values, const char* Name)
 
 QString ReadTextFile(const std::string& FileName, bool& Ok)
 {
-    QFile File(QString::fromStdString(FileName));
-    Ok = File.open(QIODevice::ReadOnly);
-    return Ok ? QString::fromUtf8(File.readAll()) : QString();
+    // Through the platform reader: a FIFO or device in the syntax folder is refused, not read.
+    std::string Bytes;
+    try {
+        Ok = ReadWholeFile(FileName, Bytes);
+    } catch (const EFileSystem&) {
+        Ok = false;
+    }
+    return Ok ? QString::fromUtf8(Bytes.data(), qsizetype(Bytes.size())) : QString();
 }
 
 }  // namespace

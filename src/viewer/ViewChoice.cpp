@@ -2,6 +2,7 @@
 
 #include "imaging/ImageLoaders.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 #include "streams/Streams.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ TViewChoice ChooseView(const std::string& Path)
         if (!Target.empty())
             Status = ReadFileStatus(Target);
     } catch (const std::exception& Error) {
-        Choice.Error = std::string("Unable to open file: ") + Error.what();
+        Choice.Error = ProgramMessage("SUnableToOpen", {Error.what()});
         return Choice;
     }
     if (Status.IsDirectory()) {
@@ -58,7 +59,7 @@ TViewChoice ChooseView(const std::string& Path)
         return Choice;
     }
     if (Status.Exists() && Status.Type != TFileType::ftRegular) {
-        Choice.Error = "Not a regular file";
+        Choice.Error = ProgramMessage("SNotRegularFile");
         return Choice;
     }
     const std::string Extension = GetFileExtension(Path);
@@ -77,7 +78,7 @@ TViewChoice ChooseView(const std::string& Path)
         const int64_t Count = Stream.Read(Probe, ProbeSize);
         return ChooseTextOrHex(Probe, std::size_t(std::max<int64_t>(Count, 0)), std::uint64_t(Stream.Size()));
     } catch (const std::exception& Error) {
-        Choice.Error = std::string("Unable to open file: ") + Error.what();
+        Choice.Error = ProgramMessage("SUnableToOpen", {Error.what()});
         return Choice;
     }
 }

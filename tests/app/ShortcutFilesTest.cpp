@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -77,6 +79,12 @@ TEST_F(ShortcutFiles, FTPShortcutsRoundTripWithThePasswordSealed)
     EXPECT_EQ(fs::status(Key).permissions() & fs::perms::all, fs::perms(0600));
     EXPECT_EQ(fs::status(Key.parent_path()).permissions() & fs::perms::all, fs::perms(0700));
     setenv("XDG_DATA_HOME", (Temp / "other").c_str(), 1);
+    EXPECT_THROW(ParseFTPLocation(*Target), Exception);
+    // A FIFO planted as the key file is refused, not waited on.
+    fs::create_directories(Temp / "fifo/Tavrolin");
+    fs::permissions(Temp / "fifo/Tavrolin", fs::perms(0700));
+    ASSERT_EQ(::mkfifo((Temp / "fifo/Tavrolin/secret.key").c_str(), 0600), 0);
+    setenv("XDG_DATA_HOME", (Temp / "fifo").c_str(), 1);
     EXPECT_THROW(ParseFTPLocation(*Target), Exception);
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace tavrolin {
 namespace {
 
@@ -130,9 +132,12 @@ TEST(SyntaxColoring, AliasListAndShippedDescriptions)
     EXPECT_TRUE(FindSyntaxDescription(Custom, QStringLiteral("txt")));  // no alias: the extension itself
     EXPECT_FALSE(FindSyntaxDescription(Custom, QStringLiteral("BAD")));
     EXPECT_FALSE(FindSyntaxDescription(Custom, QStringLiteral("NONE")));
+    // A FIFO under a description's name is refused at once instead of waited on.
+    ASSERT_EQ(::mkfifo((Folder.Path() / "LOG").c_str(), 0600), 0);
+    EXPECT_FALSE(FindSyntaxDescription(Custom, QStringLiteral("LOG")));
 
     // Every alias of the shipped list names a shipped file, and each file reads.
-    const std::string Data = std::string(TAVROLIN_SOURCE_DIR) + "/data/";
+    const std::string Data = TAVROLIN_SOURCE_DIR "/data/";
     const TSyntaxFolders Shipped{Data + "Syntax/", Data + "AliasList.ini"};
     for (const char* Extension : {"CPP", "H", "PAS", "PY", "SH", "XML", "HTML", "INI", "JSON", "MD", "CMAKE"})
         EXPECT_TRUE(FindSyntaxDescription(Shipped, QString::fromLatin1(Extension))) << Extension;
