@@ -333,6 +333,28 @@ shot_german_overwrite() {
     stop_program
 }
 
+# Copying out of a damaged RAR archive, in German: the failure report and the CRC error.
+shot_german_copy_failure() {
+    mkdir -p "$WORK/rar"
+    printf 'Shopping list\nbread\nmilk\n' >"$WORK/rar/list.txt"
+    (cd "$WORK/rar" && /usr/bin/python3 "$ROOT/tests/support/make_stored_rar.py" 5 "$FIXTURE/left/broken.rar" \
+        --bad-crc list.txt list.txt=list.txt)
+    HIVE_EXTRA='"Language"="0407_German"' start_program
+    key Home
+    key b
+    key Return
+    settle 1
+    key End
+    key F5
+    wait_window 'kopieren' >/dev/null
+    key Return
+    wait_window '^Hinweis$|^Fehler$' >/dev/null
+    settle
+    capture german_copy_failure
+    stop_program
+    rm -f "$FIXTURE/left/broken.rar" "$FIXTURE/right/list.txt"
+}
+
 # A damaged settings file: said once at start, over the main window.
 shot_damaged_settings() {
     HIVE_EXTRA='"Broken"=bogus:1' start_program

@@ -3,6 +3,7 @@
 #include "imaging/LinarBitmap.h"
 #include "imaging/LoaderUtils.h"
 #include "imaging/PNGLoader.h"
+#include "platform/TextTable.h"
 
 #include <QImage>
 
@@ -12,10 +13,10 @@ namespace tavrolin {
 
 namespace {
 
-const char* const DataErrorText = "Error in bitmap data";
-const char* const FormatErrorText = "Unsupported bitmap format";
+const char* const DataErrorText = "SBitmapDataError";
+const char* const FormatErrorText = "SUnsupportedBitmap";
 
-[[noreturn]] void Fail(const char* Message) { throw ELinearBitmap(Message); }
+[[noreturn]] void Fail(const char* Symbol) { throw ELinearBitmap(ProgramMessage(Symbol)); }
 
 enum : std::uint32_t { biRGB = 0, biRLE8 = 1, biRLE4 = 2, biBitFields = 3, biAlphaBitFields = 6 };
 
@@ -94,8 +95,8 @@ void DecodeRLE(TByteCursor& In, TLinearBitmap& Image, bool FourBit, bool TopDown
 void ReadBMP(const std::uint8_t* Data, std::size_t Size, TLinearBitmap& Image)
 {
     TByteCursor In(Data, Size, Fail);
-    const std::uint8_t* Magic = In.Take(2, "Unsupported file format");
-    In.Require(Magic[0] == 'B' && Magic[1] == 'M', "Unsupported file format");
+    const std::uint8_t* Magic = In.Take(2, "SUnsupportedFormat");
+    In.Require(Magic[0] == 'B' && Magic[1] == 'M', "SUnsupportedFormat");
     In.Take(8, DataErrorText);
     const std::uint32_t PixelOffset = In.Le32(DataErrorText);
     const std::uint32_t HeaderSize = In.Le32(DataErrorText);
@@ -142,7 +143,7 @@ void ReadBMP(const std::uint8_t* Data, std::size_t Size, TLinearBitmap& Image)
                FormatErrorText);
     const std::int64_t Stride = ((Width * BitCount + 31) / 32) * 4;
     const bool RLE = Compression == biRLE8 || Compression == biRLE4;
-    In.Require(Width <= MaxImageBytes / Height / (Paletted ? 1 : 3), "Out of memory");
+    In.Require(Width <= MaxImageBytes / Height / (Paletted ? 1 : 3), "SOutOfMemory");
     In.Require(PixelOffset <= Size, DataErrorText);
     // Uncompressed rows must all be in the file before any memory is taken for them; run
     // codes and skips stand for many pixels, but not for unlimited ones.
@@ -219,7 +220,7 @@ std::vector<std::uint8_t> EncodeBMP(const TLinearBitmap& Image)
 {
     const TPixelFormat Format = Image.PixelFormat();
     if (Format != pfIndexed8 && Format != pfBGR24 && Format != pfBGRX32 && Format != pfGray16)
-        throw ELinearBitmap("Unsupported pixel format");
+        throw ELinearBitmap(ProgramMessage("SUnsupportedPixelFormat"));
     // 16-bit gray has no BMP form; it is written as 8-bit gray.
     const bool Indexed = Format == pfIndexed8 || Format == pfGray16;
     const int Bits = Indexed ? 8 : Format == pfBGR24 ? 24 : 32;
@@ -227,7 +228,7 @@ std::vector<std::uint8_t> EncodeBMP(const TLinearBitmap& Image)
     const std::uint32_t Offset = Indexed ? 1078 : 54;
     const std::int64_t Total = Stride * Image.Height() + Offset;
     if (Stride * Image.Height() > 0xFFFFFFFFll || Total > 0xFFFFFFFFll)
-        throw ELinearBitmap("Image is too big to be stored as BMP");
+        throw ELinearBitmap(ProgramMessage("STooBigForBmp"));
     std::vector<std::uint8_t> Out;
     Out.reserve(std::size_t(Total));
     Out.push_back('B');

@@ -5,6 +5,7 @@
 #include "imaging/GammaTables.h"
 #include "imaging/ImageRounding.h"
 #include "imaging/MultiCoreProcessing.h"
+#include "platform/TextTable.h"
 
 #include <algorithm>
 #include <memory>
@@ -158,11 +159,11 @@ void BilinearResize(const TLinearBitmap& Source, TLinearBitmap& Destination, int
                     float Gamma)
 {
     if (NewWidth <= 0 || NewHeight <= 0)
-        throw Exception("Invalid image size");
+        throw Exception(ProgramMessage("SInvalidImageSize"));
     const TPixelFormat Format = Source.PixelFormat();
     const bool Linear = Gamma != 1.0f;
     if (Format == pfNone || (Linear && Format != pfIndexed8 && Format != pfBGR24))
-        throw ELinearBitmap("Unsupported pixel format");
+        throw ELinearBitmap(ProgramMessage("SUnsupportedPixelFormat"));
     TLinearBitmap Result(NewWidth, NewHeight, Format);
     if (Format == pfIndexed8)
         Result.SetPalette(Source.Palette());

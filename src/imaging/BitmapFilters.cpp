@@ -2,6 +2,7 @@
 
 #include "imaging/ImageRounding.h"
 #include "imaging/MultiCoreProcessing.h"
+#include "platform/TextTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,7 +104,7 @@ void ApplyLUT(const TLUT& LUT, TLinearBitmap& Image, int Channel)
         return;
     if (Channel != AllChannels) {
         if (Image.PixelFormat() != pfBGR24 || Channel < 0 || Channel > 2)
-            throw ELinearBitmap("Unsupported pixel format");
+            throw ELinearBitmap(ProgramMessage("SUnsupportedPixelFormat"));
         std::uint8_t* Pixels = Image.Pixels();
         for (std::int64_t i = Channel; i < Image.Size(); i += 3)
             Pixels[i] = LUT[Pixels[i]];

@@ -12,6 +12,7 @@
 #include "imaging/GammaTables.h"
 #include "imaging/ImageRounding.h"
 #include "imaging/MultiCoreProcessing.h"
+#include "platform/TextTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,7 +25,7 @@ namespace {
 void RequireIndexedOrBGR24(const TLinearBitmap& Image)
 {
     if (Image.PixelFormat() != pfIndexed8 && Image.PixelFormat() != pfBGR24)
-        throw ELinearBitmap("Unsupported pixel format");
+        throw ELinearBitmap(ProgramMessage("SUnsupportedPixelFormat"));
 }
 
 void CopyPaletteIfIndexed(const TLinearBitmap& Source, TLinearBitmap& Destination)
@@ -260,7 +261,7 @@ void ResizeImage(TLinearBitmap& Image, int NewWidth, int NewHeight, float Gamma)
     if (NewWidth == Image.Width() && NewHeight == Image.Height())
         return;
     if (NewWidth <= 0 || NewHeight <= 0)
-        throw Exception("Invalid image size");
+        throw Exception(ProgramMessage("SInvalidImageSize"));
     TLinearBitmap Resized;
     ResizeImageInto(Image, Resized, NewWidth, NewHeight, Gamma);
     Image.TakeOver(Resized);
@@ -402,7 +403,7 @@ void DoubleImage(TLinearBitmap& Source, TLinearBitmap* Destination, float Gamma)
 void NearestResize(const TLinearBitmap& Source, TLinearBitmap& Destination, int NewWidth, int NewHeight)
 {
     if (!Source.Present())
-        throw ELinearBitmap("Unsupported pixel format");
+        throw ELinearBitmap(ProgramMessage("SUnsupportedPixelFormat"));
     const auto Picks = [](int SourceLength, int OutLength) {
         std::vector<int> Index(static_cast<std::size_t>(OutLength));
         const double Step = double(SourceLength) / OutLength;
@@ -431,7 +432,7 @@ void AreaAverage(const TLinearBitmap& Source, TLinearBitmap& Destination, int Ne
 {
     RequireIndexedOrBGR24(Source);
     if (NewWidth <= 0 || NewHeight <= 0)
-        throw Exception("Invalid image size");
+        throw Exception(ProgramMessage("SInvalidImageSize"));
     const bool Linear = Gamma != 1.0f;
     const std::vector<TSpan> Columns = AreaSpans(Source.Width(), NewWidth, false);
     const std::vector<TSpan> Rows =

@@ -3,12 +3,13 @@
 #include "imaging/LinarBitmap.h"
 #include "imaging/LoaderUtils.h"
 #include "imaging/PNGLoader.h"
+#include "platform/TextTable.h"
 
 namespace tavrolin {
 
 namespace {
 
-const char* const UnsupportedText = "Unsupported file format";
+const char* const UnsupportedText = "SUnsupportedFormat";
 
 }  // namespace
 
@@ -51,7 +52,7 @@ void TCR2Loader::Load(TSeekableStream& Stream, const std::string& FileName, TLin
     PNGLoader().ForgetImage(Image);
     const TReadAt Read = StreamReader(Stream);
     if (!HasTiffHeader(Read, 0))
-        throw ELinearBitmap(UnsupportedText);
+        throw ELinearBitmap(ProgramMessage(UnsupportedText));
     const std::uint64_t Size = std::uint64_t(Stream.Size());
     for (const TTiffDirectory& Directory : ReadTiffChain(Read, 0, Size)) {
         std::uint32_t Width = 0, Length = 0, Offset = 0, Bytes = 0;
@@ -91,7 +92,7 @@ void TCR2Loader::Load(TSeekableStream& Stream, const std::string& FileName, TLin
             Image.Dispose();
         }
     }
-    throw ELinearBitmap(UnsupportedText);
+    throw ELinearBitmap(ProgramMessage(UnsupportedText));
 }
 
 void TCR2Loader::LoadFromStream(TBaseStream& Stream, const std::string&, TLinearBitmap& Image)
@@ -116,7 +117,7 @@ double TCR2Loader::ReadRawDateTime(const std::string& FileName)
     TFileStream File(FileName, faRead | faShareRead);
     const TReadAt Read = StreamReader(File);
     if (!HasTiffHeader(Read, 0))
-        throw ELinearBitmap(UnsupportedText);
+        throw ELinearBitmap(ProgramMessage(UnsupportedText));
     for (const TTiffDirectory& Directory : ReadTiffChain(Read, 0, std::uint64_t(File.Size()))) {
         const TTiffEntry* Date = Directory.Find(ttDateTime);
         if (!Date || Date->Type != 2 || Date->Count == 0)

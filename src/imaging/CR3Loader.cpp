@@ -7,6 +7,7 @@
 #include "imaging/LoaderUtils.h"
 #include "imaging/PNGLoader.h"
 #include "imaging/TiffStructure.h"
+#include "platform/TextTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -73,7 +74,7 @@ void TCR3Loader::Load(TSeekableStream& Stream, TLinearBitmap& Image)
             Image.Dispose();
             FailedBytes += Data.size();
             if (FailedBytes > FailedBudget)
-                throw Exception("Error in bitmap data");
+                throw Exception(ProgramMessage("SBitmapDataError"));
             return false;
         }
         ApplyOrientation(Image, Orientation);
@@ -92,7 +93,7 @@ void TCR3Loader::Load(TSeekableStream& Stream, TLinearBitmap& Image)
     for (std::uint64_t ChunkStart = 0;; ChunkStart += ChunkBytes) {
         const std::size_t Got = Read(ChunkStart, Chunk.data(), ChunkBytes);
         if (Got == 0)
-            throw Exception("Error in bitmap data");
+            throw Exception(ProgramMessage("SBitmapDataError"));
         const std::uint8_t* C = Chunk.data();
         std::size_t From = 0;
         for (;;) {

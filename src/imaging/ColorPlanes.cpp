@@ -4,6 +4,7 @@
 #include "imaging/ImageRounding.h"
 #include "imaging/LinarBitmap.h"
 #include "imaging/MultiCoreProcessing.h"
+#include "platform/TextTable.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,16 +17,16 @@ namespace {
 void RequireBGR24(const TLinearBitmap& Image)
 {
     if (Image.PixelFormat() != pfBGR24)
-        throw ELinearBitmap("Unsupported pixel format");
+        throw ELinearBitmap(ProgramMessage("SUnsupportedPixelFormat"));
 }
 
 void RequireSamePlaneSize(const TLinearBitmap& A, const TLinearBitmap& B, const TLinearBitmap& C)
 {
     for (const TLinearBitmap* Plane : {&A, &B, &C})
         if (Plane->PixelFormat() != pfIndexed8)
-            throw ELinearBitmap("Unsupported pixel format");
+            throw ELinearBitmap(ProgramMessage("SUnsupportedPixelFormat"));
     if (A.Width() != B.Width() || A.Width() != C.Width() || A.Height() != B.Height() || A.Height() != C.Height())
-        throw ELinearBitmap("Invalid bitmap size");
+        throw ELinearBitmap(ProgramMessage("SInvalidBitmapSize"));
 }
 
 // One matrix row applied to (c0, c1, c2, 1). The products per input level are tabled; the
@@ -73,7 +74,7 @@ void ConvertToGrayscale(TLinearBitmap& Image, float Gamma)
 {
     const TPixelFormat Format = Image.PixelFormat();
     if (Format == pfGray16 || Format == pfNone)
-        throw Exception("Unsupported pixel format");
+        throw Exception(ProgramMessage("SUnsupportedPixelFormat"));
     if (Format == pfBGRX32)
         Image.ConvertPixelFormat(pfBGR24);
     const auto Tables = GetGammaTables(Gamma);
@@ -137,7 +138,7 @@ TColorMatrix InvertMatrix(const TColorMatrix& Matrix)
             if (std::fabs(Work[Row][Column]) > std::fabs(Work[Pivot][Column]))
                 Pivot = Row;
         if (Work[Pivot][Column] == 0)
-            throw Exception("Singular colour matrix");
+            throw Exception(ProgramMessage("SSingularMatrix"));
         std::swap(Work[Pivot], Work[Column]);
         const long double Divisor = Work[Column][Column];
         for (long double& Cell : Work[Column])

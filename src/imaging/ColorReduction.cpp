@@ -5,6 +5,8 @@
 
 #include "imaging/GIFLoader.h"
 
+#include "platform/TextTable.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -82,7 +84,7 @@ bool ExactPalette(const TLinearBitmap& Source, TLinearBitmap& Dest)
 void ReduceColors(const TLinearBitmap& Source, TLinearBitmap& Dest)
 {
     if (Source.PixelFormat() != pfBGR24)
-        throw ELinearBitmap("Unsupported pixel format");
+        throw ELinearBitmap(ProgramMessage("SUnsupportedPixelFormat"));
     if (ExactPalette(Source, Dest))
         return;
     const int W = Source.Width(), H = Source.Height();

@@ -2,6 +2,7 @@
 
 #include "imaging/LoaderUtils.h"
 #include "imaging/PNGLoader.h"
+#include "platform/TextTable.h"
 
 #include <gif_lib.h>
 
@@ -13,7 +14,7 @@ namespace tavrolin {
 
 namespace {
 
-const char* const DataErrorText = "Error in bitmap data";
+const char* const DataErrorText = "SBitmapDataError";
 
 // One GIF code is at least 3 bits and stands for at most 4096 pixels, so a frame cannot
 // have more pixels than this many per byte of file.
@@ -53,7 +54,7 @@ struct TDecoderCloser {
 [[noreturn]] void FailWith(int ErrorCode)
 {
     const char* Text = GifErrorString(ErrorCode);
-    throw ELinearBitmap(std::string(DataErrorText) + (Text ? std::string(": ") + Text : std::string()));
+    throw ELinearBitmap(ProgramMessage(DataErrorText) + (Text ? std::string(": ") + Text : std::string()));
 }
 
 void Require(bool Condition, const char* Message)
@@ -77,7 +78,7 @@ std::int64_t TGIFLoader::ReadGIF(const std::uint8_t* Data, std::size_t Size, TLi
         if (DGifGetRecordType(File.get(), &Record) == GIF_ERROR)
             FailWith(File->Error);
         if (Record == TERMINATE_RECORD_TYPE)
-            throw ELinearBitmap(DataErrorText);
+            throw ELinearBitmap(ProgramMessage(DataErrorText));
         if (Record == EXTENSION_RECORD_TYPE) {
             int Code = 0;
             GifByteType* Block = nullptr;
@@ -145,9 +146,9 @@ std::int64_t TGIFLoader::ReadGIF(const std::uint8_t* Data, std::size_t Size, TLi
 std::vector<std::uint8_t> TGIFLoader::EncodeGIF(const TLinearBitmap& Source)
 {
     if (!Source.Present())
-        throw ELinearBitmap("Invalid bitmap size");
+        throw ELinearBitmap(ProgramMessage("SInvalidBitmapSize"));
     if (Source.Width() > 65535 || Source.Height() > 65535)
-        throw ELinearBitmap("Invalid bitmap size");
+        throw ELinearBitmap(ProgramMessage("SInvalidBitmapSize"));
     TLinearBitmap Indexed;
     if (Source.PixelFormat() == pfIndexed8) {
         Indexed.Assign(Source);
@@ -210,7 +211,7 @@ std::vector<std::uint8_t> TGIFLoader::EncodeGIF(const TLinearBitmap& Source)
     if (EGifCloseFile(File, &Error) == GIF_ERROR && Ok)
         FailWith(Error);
     if (!Ok)
-        throw ELinearBitmap(std::string("Error writing GIF: ") + (GifErrorString(WriteError) ? GifErrorString(WriteError) : ""));
+        throw ELinearBitmap(ProgramMessage("SGifWriteError", {GifErrorString(WriteError) ? GifErrorString(WriteError) : ""}));
     return Out;
 }
 

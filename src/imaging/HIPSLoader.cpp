@@ -3,6 +3,7 @@
 #include "imaging/LinarBitmap.h"
 #include "imaging/LoaderUtils.h"
 #include "imaging/PNGLoader.h"
+#include "platform/TextTable.h"
 
 #include <bit>
 #include <charconv>
@@ -14,10 +15,10 @@ namespace tavrolin {
 
 namespace {
 
-const char* const DataErrorText = "Error in bitmap data";
-const char* const FormatErrorText = "Unsupported bitmap format";
+const char* const DataErrorText = "SBitmapDataError";
+const char* const FormatErrorText = "SUnsupportedBitmap";
 
-[[noreturn]] void Fail(const char* Message) { throw ELinearBitmap(Message); }
+[[noreturn]] void Fail(const char* Symbol) { throw ELinearBitmap(ProgramMessage(Symbol)); }
 
 std::string_view NextLine(TByteCursor& In)
 {
@@ -125,7 +126,7 @@ void ReadHIPS(const std::uint8_t* Data, std::size_t Size, TLinearBitmap& Image)
     In.Require(Rows >= 1 && Columns >= 1 && Rows <= 0x7FFFFFFF && Columns <= 0x7FFFFFFF, DataErrorText);
     const std::int64_t Pixels = Rows * Columns;
     const bool Gray = PixelFormat == 0 || (PixelFormat == 3 && Planes == 1);
-    In.Require(Pixels <= MaxImageBytes / (Gray ? 1 : 3), "Out of memory");
+    In.Require(Pixels <= MaxImageBytes / (Gray ? 1 : 3), "SOutOfMemory");
     std::int64_t BytesPerPixel = PixelFormat == 0 ? 1 : PixelFormat == 35 ? 3 : PixelFormat == 37 ? 12 : 4;
     if (PixelFormat == 3 && Planes > 1)
         BytesPerPixel = 4 * std::min<std::int64_t>(Planes, 3);

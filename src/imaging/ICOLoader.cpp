@@ -2,6 +2,7 @@
 
 #include "imaging/LoaderUtils.h"
 #include "imaging/PNGLoader.h"
+#include "platform/TextTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,9 +11,9 @@ namespace tavrolin {
 
 namespace {
 
-const char* const DataErrorText = "Error in bitmap data";
+const char* const DataErrorText = "SBitmapDataError";
 
-[[noreturn]] void Fail(const char* Message) { throw ELinearBitmap(Message); }
+[[noreturn]] void Fail(const char* Symbol) { throw ELinearBitmap(ProgramMessage(Symbol)); }
 
 constexpr std::uint8_t PNGSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 // Pixels the images of one file may hold together. Directory entries can all point at the
@@ -69,7 +70,7 @@ bool IconFromBitmap(TByteCursor& In, int EntryWidth, int EntryHeight, TIconImage
     if (Width != EntryWidth || Height / 2 != EntryHeight)
         return false;
     if (Bits != 1 && Bits != 4 && Bits != 8 && Bits != 24 && Bits != 32)
-        throw ELinearBitmap("Unsupported pixel format (" + std::to_string(Bits) + ")");
+        throw ELinearBitmap(ProgramMessage("SUnsupportedPixelBits", {std::to_string(Bits)}));
     In.Seek(HeaderStart + HeaderSize, DataErrorText);
     const int W = Width, H = EntryHeight;
     Icon.Width = W;
@@ -203,7 +204,7 @@ TIconList TICOLoader::ReadIconList(const std::uint8_t* Data, std::size_t Size)
     if (List.Images.empty()) {
         if (!FirstError.empty())
             throw ELinearBitmap(FirstError);
-        throw ELinearBitmap("No icons in file");
+        throw ELinearBitmap(ProgramMessage("SNoIcons"));
     }
     return List;
 }
@@ -277,10 +278,10 @@ void TICOLoader::LoadFromStream(TBaseStream& Stream, const std::string&, TLinear
 std::vector<std::uint8_t> TICOLoader::EncodeIcon(const TLinearBitmap& Source, bool Cursor) const
 {
     if (!Source.Present())
-        throw ELinearBitmap("Invalid bitmap size");
+        throw ELinearBitmap(ProgramMessage("SInvalidBitmapSize"));
     // Entries of up to 256 pixels; a size byte of 0 stands for 256.
     if (Source.Width() > 256 || Source.Height() > 256)
-        throw ELinearBitmap("Image is too large for icon");
+        throw ELinearBitmap(ProgramMessage("STooLargeForIcon"));
     TLinearBitmap Copy;
     const TLinearBitmap* Image = &Source;
     if (Source.PixelFormat() == pfGray16 || Source.PixelFormat() == pfBGRX32) {

@@ -1,6 +1,7 @@
 #include "imaging/ImageDLLLoader.h"
 
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 
 #include <QLibrary>
 
@@ -24,14 +25,15 @@ TImageDLLInfo& TImageDLLInfo::operator=(TImageDLLInfo&&) noexcept = default;
 
 namespace {
 
-const char* ResultText(std::int32_t Code)
+// The symbol of a plug-in result code's message; null for codes without one.
+const char* ResultSymbol(std::int32_t Code)
 {
     switch (Code) {
-    case 2: return "Unable to open file";
-    case 3: return "Error in bitmap data";
-    case 4: return "Unsupported pixel format";
-    case 5: return "Unable to close file";
-    case 6: return "Operation not supported";
+    case 2: return "SUnableToOpenPlain";
+    case 3: return "SBitmapDataError";
+    case 4: return "SUnsupportedPixelFormat";
+    case 5: return "SUnableToClose";
+    case 6: return "SNotSupported";
     default: return nullptr;
     }
 }
@@ -68,13 +70,13 @@ bool FilterHas(const std::string& Filter, const std::string& Extension)
 void ImageFromContainer(const TImageContainer& C, TLinearBitmap& Image)
 {
     if (C.Width < 1 || C.Height < 1 || !C.Pixels)
-        throw ELinearBitmap("Invalid bitmap size");
+        throw ELinearBitmap(ProgramMessage("SInvalidBitmapSize"));
     const int W = C.Width, H = C.Height;
     const auto* Source = static_cast<const std::uint8_t*>(C.Pixels);
     auto Row = [&](int Y) { return Source + std::int64_t(Y) * C.BytesPerLine; };
     auto RequireStride = [&](int BytesPerPixel) {
         if (C.BytesPerLine < std::int64_t(W) * BytesPerPixel)
-            throw ELinearBitmap("Invalid bitmap size");
+            throw ELinearBitmap(ProgramMessage("SInvalidBitmapSize"));
     };
     switch (C.Format) {
     case icIndexed8:
@@ -119,9 +121,9 @@ void ImageFromContainer(const TImageContainer& C, TLinearBitmap& Image)
         break;
     }
     if (C.Format == icPlanar)
-        throw ELinearBitmap("Unsupported bitmap format");
+        throw ELinearBitmap(ProgramMessage("SUnsupportedBitmap"));
     if (C.Format < icPlanar + 2 || C.Format > icPlanar + 15)
-        throw ELinearBitmap("Unsupported pixel format");
+        throw ELinearBitmap(ProgramMessage("SUnsupportedPixelFormat"));
     // Planes of Width x Height bytes one after the other; plane i fills byte i.
     Image.New(W, H, pfBGR24);
     const std::size_t PlaneBytes = std::size_t(W) * std::size_t(H);
@@ -137,7 +139,7 @@ void ImageFromContainer(const TImageContainer& C, TLinearBitmap& Image)
 void ConvertLabToRGB(TLinearBitmap& Image)
 {
     if (Image.PixelFormat() != pfBGR24)
-        throw ELinearBitmap("Unsupported pixel format");
+        throw ELinearBitmap(ProgramMessage("SUnsupportedPixelFormat"));
     const std::int64_t Count = std::int64_t(Image.Width()) * Image.Height();
     for (std::int64_t I = 0; I < Count; ++I) {
         std::uint8_t* P = Image.Pixels() + 3 * I;
@@ -207,7 +209,7 @@ bool TImageDLLLoader::LoadPlugins(const std::string& Folder, const TPluginProgre
             auto LoadFilter = reinterpret_cast<TLibGetFilter>(Resolve(L, "LibGetLoadFilter", "?LibGetLoadFilter@@YGPADXZ"));
             auto SaveFilter = reinterpret_cast<TLibGetFilter>(Resolve(L, "LibGetSaveFilter", "?LibGetSaveFilter@@YGPADXZ"));
             if ((!Info.LibLoadImage && !Info.LibSaveImage) || !Info.LibFreeImage)
-                throw Exception("Not an image plug-in: " + Path);
+                throw Exception(ProgramMessage("SNotPlugin", {Path}));
             if (LoadFilter && LoadFilter())
                 Info.LoadFilter = LoadFilter();
             if (SaveFilter && SaveFilter())
@@ -237,7 +239,7 @@ void TImageDLLLoader::LoadFromFile(const std::string& FileName, const std::strin
 {
     TImageDLLInfo* Plugin = FindPlugin(Extension, false);
     if (!Plugin)
-        throw ELinearBitmap("Unsupported file format");
+        throw ELinearBitmap(ProgramMessage("SUnsupportedFormat"));
     std::vector<char> Name(FileName.begin(), FileName.end());
     Name.push_back(0);
     char Ext[260] = {};
@@ -248,8 +250,8 @@ void TImageDLLLoader::LoadFromFile(const std::string& FileName, const std::strin
     Container.Options = OptionText.data();
     const std::int32_t Result = Plugin->LibLoadImage(Name.data(), Ext, &Container);
     if (Result != 0) {
-        const char* Text = ResultText(Result);
-        throw Exception(Text ? Text : "Error in bitmap data: " + std::to_string(Result));
+        const char* Symbol = ResultSymbol(Result);
+        throw Exception(Symbol ? ProgramMessage(Symbol) : ProgramMessage("SBitmapDataErrorCode", {std::to_string(Result)}));
     }
     // The answer may point into the plug-in's memory, which LibFreeImage releases.
     const std::string Answer = Container.Options ? Container.Options : "";
@@ -267,20 +269,20 @@ void TImageDLLLoader::LoadFromFile(const std::string& FileName, const std::strin
     Options = Answer;
     const int Planes = Container.Format - icPlanar;
     if (Planes > 3 && Planes <= 15)
-        throw ELinearBitmap("The image contains " + std::to_string(Planes) + " color planes, only 3 were loaded");
+        throw ELinearBitmap(ProgramMessage("SColorPlanes", {std::to_string(Planes)}));
 }
 
 void TImageDLLLoader::SaveToFile(const std::string& FileName, const std::string& Extension, const TLinearBitmap& Image)
 {
     TImageDLLInfo* Plugin = FindPlugin(Extension, true);
     if (!Plugin)
-        throw ELinearBitmap("Unsupported file format");
+        throw ELinearBitmap(ProgramMessage("SUnsupportedFormat"));
     TImageContainer Container{};
     switch (Image.PixelFormat()) {
     case pfIndexed8: Container.Format = icIndexed8; break;
     case pfBGR24: Container.Format = icBGR24; break;
     case pfBGRX32: Container.Format = icBGRX32; break;
-    default: throw ELinearBitmap("Unsupported pixel format");
+    default: throw ELinearBitmap(ProgramMessage("SUnsupportedPixelFormat"));
     }
     // The plug-in writes a new file beside the target, which takes the target's place only
     // when the plug-in reports success; the name keeps the target's extension for plug-ins
@@ -309,8 +311,8 @@ void TImageDLLLoader::SaveToFile(const std::string& FileName, const std::string&
         } catch (const Exception&) {
             // The plug-in may have failed before it made the file.
         }
-        const char* Text = ResultText(Result);
-        throw Exception(Text ? Text : "Error writing image file: " + std::to_string(Result));
+        const char* Symbol = ResultSymbol(Result);
+        throw Exception(Symbol ? ProgramMessage(Symbol) : ProgramMessage("SImageWriteErrorCode", {std::to_string(Result)}));
     }
     RenameReplace(Partial, FileName);
 }

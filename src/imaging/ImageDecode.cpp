@@ -11,6 +11,7 @@
 #include "imaging/PNGLoader.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 #include "streams/Streams.h"
 
 namespace tavrolin {
@@ -18,7 +19,7 @@ namespace {
 
 std::string DimensionsText(int Width, int Height)
 {
-    return "Dimensions: " + std::to_string(Width) + " x " + std::to_string(Height);
+    return ProgramMessage("SDimensions", {std::to_string(Width), std::to_string(Height)});
 }
 
 void DecodeJPEGFile(const std::string& FileName, const TDecodeRequest& Request, TDecodedImage& Result)
@@ -26,7 +27,7 @@ void DecodeJPEGFile(const std::string& FileName, const TDecodeRequest& Request, 
     std::string Bytes;
     try {
         if (!ReadWholeFile(FileName, Bytes))
-            throw EInOutError("Error opening \"" + FileName + "\" - No such file or directory");
+            throw EInOutError(ProgramMessage("SErrorOpeningFile", {FileName, ProgramMessage("SNoSuchFile")}));
     } catch (const EFileSystem& Error) {
         throw EInOutError(Error.what());
     }
@@ -94,7 +95,7 @@ void DecodeThroughRegistry(const std::string& FileName, const TDecodeRequest& Re
 
     TBitmapLoader& Loader = Result.Image.LoadFromFile(FileName);
     if (!Result.Image.Present())
-        throw ELinearBitmap("Error in bitmap data");
+        throw ELinearBitmap(ProgramMessage("SBitmapDataError"));
     Result.FullWidth = Result.Image.Width();
     Result.FullHeight = Result.Image.Height();
     if (&Loader == &PNGLoader()) {
@@ -166,9 +167,9 @@ void DecodeImageFile(const std::string& FileName, const TDecodeRequest& Request,
         throw;
     }
     if (!Result.Image.Present())
-        throw ELinearBitmap("Error in bitmap data");
+        throw ELinearBitmap(ProgramMessage("SBitmapDataError"));
     if (Result.Kind == TDecodedKind::dkRaw) {
-        Result.InfoText = "Raw preview";
+        Result.InfoText = ProgramMessage("SRawPreview");
         Result.HasExif = ReadExifFile(FileName, Result.Exif);
     } else {
         Result.InfoText = DimensionsText(Result.FullWidth, Result.FullHeight);

@@ -4,6 +4,7 @@
 #include "imaging/LoaderUtils.h"
 #include "imaging/LoaderList.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 #include "streams/BufStream.h"
 #include "streams/Streams.h"
 
@@ -144,7 +145,7 @@ TBitmapLoader& TBitmapLoaders::FindLoader(const std::string& Extension) const
     for (TBitmapLoader* Loader : Items)
         if (Loader->CanLoad(Upper))
             return *Loader;
-    throw EUnsupportedFileFormat("Unsupported file format: " + Upper);
+    throw EUnsupportedFileFormat(ProgramMessage("SUnsupportedFormatOf", {Upper}));
 }
 
 TBitmapLoader& TBitmapLoaders::FindSaver(const std::string& Extension) const
@@ -153,7 +154,7 @@ TBitmapLoader& TBitmapLoaders::FindSaver(const std::string& Extension) const
     for (TBitmapLoader* Loader : Items)
         if (Loader->CanSave(Upper))
             return *Loader;
-    throw EUnsupportedFileFormat("Unsupported file format: " + Upper);
+    throw EUnsupportedFileFormat(ProgramMessage("SUnsupportedFormatOf", {Upper}));
 }
 
 // Layout of the result: "*.a;*.b;...)|*.a;*.b;...|Description (*.a)|*.a|...|", the

@@ -1,5 +1,7 @@
 #include "imaging/JPEGCodec.h"
 
+#include "platform/TextTable.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -126,7 +128,7 @@ void DecodeJPEG(const std::uint8_t* Data, std::size_t Size, int MaxWidth, int Ma
     // Even damaged data that the library pads out must have some bytes behind its size.
     if (std::int64_t(Full.Width) * Full.Height > std::int64_t(Size) * MaxPixelsPerFileByte) {
         jpeg_destroy_decompress(&Info);
-        throw EInvalidJPEG("Error in bitmap data");
+        throw EInvalidJPEG(ProgramMessage("SBitmapDataError"));
     }
     const int Denominator = ChooseJPEGScale(Full.Width, Full.Height, MaxWidth, MaxHeight);
     Info.scale_num = 1;
@@ -140,7 +142,7 @@ void DecodeJPEG(const std::uint8_t* Data, std::size_t Size, int MaxWidth, int Ma
     const int PixelBytes = Gray ? 1 : 3;
     if (Width < 1 || Height < 1 || std::int64_t(Width) * Height * PixelBytes > MaxImageBytes) {
         jpeg_destroy_decompress(&Info);
-        throw EInvalidJPEG(Width < 1 || Height < 1 ? "Error in bitmap data" : "Out of memory");
+        throw EInvalidJPEG(ProgramMessage(Width < 1 || Height < 1 ? "SBitmapDataError" : "SOutOfMemory"));
     }
     // Allocate may raise; no library state is live across it that a throw would leak
     // beyond the object destroyed here.
@@ -183,7 +185,7 @@ void EncodeJPEG(const std::uint8_t* Pixels, int Width, int Height, bool Gray, in
     if (setjmp(Errors.JumpBuffer)) {
         jpeg_destroy_compress(&Info);
         Out.resize(Destination.Start);
-        throw Exception(std::string("Error writing JPEG: ") + Errors.Message);
+        throw Exception(ProgramMessage("SJpegWriteError", {Errors.Message}));
     }
     jpeg_create_compress(&Info);
     Destination.Public.init_destination = InitDestination;

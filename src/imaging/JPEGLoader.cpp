@@ -4,6 +4,7 @@
 #include "imaging/LinarBitmap.h"
 #include "imaging/LoaderUtils.h"
 #include "imaging/PNGLoader.h"
+#include "platform/TextTable.h"
 
 #include <cstring>
 
@@ -55,13 +56,13 @@ void TJPEGLoader::LoadFromStream(TBaseStream& Stream, const std::string&, TLinea
     FullWidth = Full.Width;
     FullHeight = Full.Height;
     if (!Image.Present())
-        throw ELinearBitmap("Error in bitmap data");
+        throw ELinearBitmap(ProgramMessage("SBitmapDataError"));
 }
 
 void TJPEGLoader::SaveToStream(TBaseStream& Stream, const std::string&, const TLinearBitmap& Image)
 {
     if (!Image.Present())
-        throw ELinearBitmap("Error in bitmap data");
+        throw ELinearBitmap(ProgramMessage("SBitmapDataError"));
     const int W = Image.Width(), H = Image.Height();
     const bool Gray = Image.IsGrayscale();
     // The encoder takes gray bytes or blue, green, red; other layouts are converted first.
@@ -94,7 +95,7 @@ void TJPEGLoader::SaveToStream(TBaseStream& Stream, const std::string&, const TL
             std::memcpy(&Converted[std::size_t(I) * 3], Pixels + 4 * I, 3);
         break;
     default:
-        throw ELinearBitmap("Unsupported pixel format");
+        throw ELinearBitmap(ProgramMessage("SUnsupportedPixelFormat"));
     }
     if (!Converted.empty())
         Pixels = Converted.data();

@@ -1,6 +1,8 @@
 #include "imaging/LinarBitmap.h"
 
 #include "imaging/ImageRounding.h"
+#include "platform/HugePages.h"
+#include "platform/TextTable.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,14 +16,16 @@ namespace tavrolin {
 
 namespace {
 
-// 64-byte aligned blocks, so rows of a fresh image start on a cache line.
+// 64-byte aligned blocks, so rows of a fresh image start on a cache line; large ones on
+// huge pages.
 constexpr std::align_val_t PixelAlignment{64};
 
 std::uint8_t* AllocatePixels(std::int64_t Bytes)
 {
     void* Block = ::operator new(static_cast<std::size_t>(Bytes), PixelAlignment, std::nothrow);
     if (!Block)
-        throw ELinearBitmap("Out of memory");
+        throw ELinearBitmap(ProgramMessage("SOutOfMemory"));
+    AdviseHugePages(Block, static_cast<std::size_t>(Bytes));
     return static_cast<std::uint8_t*>(Block);
 }
 
@@ -33,7 +37,7 @@ void FreePixels(std::uint8_t* Block) noexcept
 
 [[noreturn]] void RaiseUnsupportedFormat()
 {
-    throw ELinearBitmap("Unsupported pixel format");
+    throw ELinearBitmap(ProgramMessage("SUnsupportedPixelFormat"));
 }
 
 std::uint8_t GrayLevelOf(TColor Color)
@@ -147,10 +151,10 @@ void TLinearBitmap::New(int Width, int Height, TPixelFormat Format)
     if (NewPixelSize == 0)
         RaiseUnsupportedFormat();
     if (Width < 1 || Height < 1)
-        throw ELinearBitmap("Invalid bitmap size");
+        throw ELinearBitmap(ProgramMessage("SInvalidBitmapSize"));
     const std::int64_t Bytes = std::int64_t(Width) * Height * NewPixelSize;
     if (Bytes > MaxBitmapBytes)
-        throw ELinearBitmap("Out of memory");
+        throw ELinearBitmap(ProgramMessage("SOutOfMemory"));
     if (Present() && Width == FWidth && Height == FHeight && Format == FPixelFormat)
         return;
 
@@ -351,7 +355,7 @@ void TLinearBitmap::SetPixel(int X, int Y, TColor Color)
         Pixel[1] = GreenOf(Color);
         Pixel[2] = RedOf(Color);
         break;
-    default: throw Exception("Unsupported pixel format");
+    default: throw Exception(ProgramMessage("SUnsupportedPixelFormat"));
     }
 }
 

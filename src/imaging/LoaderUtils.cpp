@@ -1,6 +1,7 @@
 #include "imaging/LoaderUtils.h"
 
 #include "platform/Folders.h"
+#include "platform/TextTable.h"
 #include "streams/Streams.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ std::vector<std::uint8_t> ReadAllBytes(TBaseStream& Stream, std::int64_t Limit)
     if (auto* Seekable = dynamic_cast<TSeekableStream*>(&Stream)) {
         const std::int64_t Left = Seekable->Size() - Seekable->Position();
         if (Left > Limit)
-            throw Exception("File is too large");
+            throw Exception(ProgramMessage("SFileTooLarge"));
         if (Left > 0)
             Bytes.resize(std::size_t(Left) + 65536);
     }
@@ -28,7 +29,7 @@ std::vector<std::uint8_t> ReadAllBytes(TBaseStream& Stream, std::int64_t Limit)
     for (;;) {
         if (Bytes.size() - Used < 65536) {
             if (std::int64_t(Bytes.size()) > Limit)
-                throw Exception("File is too large");
+                throw Exception(ProgramMessage("SFileTooLarge"));
             Bytes.resize(Bytes.size() < 65536 ? 65536 : Bytes.size() * 2);
         }
         const std::int64_t Got = Stream.Read(Bytes.data() + Used, std::int64_t(Bytes.size() - Used));
@@ -37,7 +38,7 @@ std::vector<std::uint8_t> ReadAllBytes(TBaseStream& Stream, std::int64_t Limit)
         Used += std::size_t(Got);
     }
     if (std::int64_t(Used) > Limit)
-        throw Exception("File is too large");
+        throw Exception(ProgramMessage("SFileTooLarge"));
     Bytes.resize(Used);
     return Bytes;
 }

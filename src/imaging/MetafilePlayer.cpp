@@ -3,6 +3,7 @@
 #include "imaging/BMPLoader.h"
 #include "imaging/LinarBitmap.h"
 #include "imaging/LoaderUtils.h"
+#include "platform/TextTable.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -19,9 +20,9 @@ namespace tavrolin {
 
 namespace {
 
-const char* const InvalidText = "Invalid metafile";
+const char* const InvalidText = "SInvalidMetafile";
 
-[[noreturn]] void Fail(const char* Message) { throw ELinearBitmap(Message); }
+[[noreturn]] void Fail(const char* Symbol) { throw ELinearBitmap(ProgramMessage(Symbol)); }
 
 constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7u;
 constexpr std::uint32_t EMFSignature = 0x464D4520u;  // " EMF"
@@ -694,7 +695,7 @@ std::vector<std::uint8_t> EncodeMetafile(const TLinearBitmap& Image, bool Enhanc
     const std::uint32_t HeaderBytes = BitsOffset - 14, BitsBytes = std::uint32_t(Bmp.size() - BitsOffset);
     const std::uint32_t W = std::uint32_t(Image.Width()), H = std::uint32_t(Image.Height());
     if (W > 32767 || H > 32767)
-        throw ELinearBitmap("Invalid bitmap size");
+        throw ELinearBitmap(ProgramMessage("SInvalidBitmapSize"));
     std::vector<std::uint8_t> Out;
     if (Enhanced) {
         const std::uint32_t StretchSize = 80 + HeaderBytes + BitsBytes;

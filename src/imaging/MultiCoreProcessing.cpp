@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Processors.h"
+#include "platform/TextTable.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -57,7 +58,7 @@ void RunOtherChunk(TJobRun& Run, int Index, TMultiCoreProcessThread* Thread)
             Job.ErrorMessage = Error.what();
     } catch (...) {
         if (Job.State.exchange(TMultiCoreProcess::stFailed) != TMultiCoreProcess::stFailed)
-            Job.ErrorMessage = "Unknown error in a worker thread";
+            Job.ErrorMessage = ProgramMessage("SWorkerError");
     }
     if (Run.Unfinished.fetch_sub(1) == 1)
         Run.Unfinished.notify_all();
@@ -364,7 +365,7 @@ void TSimpleThread::Execute()
         FErrorMessage = Error.what();
     } catch (...) {
         FFailed = true;
-        FErrorMessage = "Unknown error in a worker thread";
+        FErrorMessage = ProgramMessage("SWorkerError");
     }
     FFinished.store(true, std::memory_order_release);
     RunningWorkers.fetch_sub(1);

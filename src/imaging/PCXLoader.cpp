@@ -3,6 +3,7 @@
 #include "imaging/LinarBitmap.h"
 #include "imaging/LoaderUtils.h"
 #include "imaging/PNGLoader.h"
+#include "platform/TextTable.h"
 
 #include <cstring>
 
@@ -10,10 +11,10 @@ namespace tavrolin {
 
 namespace {
 
-const char* const DataErrorText = "Error in bitmap data";
-const char* const FormatErrorText = "Unsupported file format";
+const char* const DataErrorText = "SBitmapDataError";
+const char* const FormatErrorText = "SUnsupportedFormat";
 
-[[noreturn]] void Fail(const char* Message) { throw ELinearBitmap(Message); }
+[[noreturn]] void Fail(const char* Symbol) { throw ELinearBitmap(ProgramMessage(Symbol)); }
 
 // Runs of at most 63 bytes; a single byte below 192 stands for itself.
 void EncodeRun(const std::uint8_t* Bytes, std::size_t Count, std::size_t Step, std::vector<std::uint8_t>& Out)
@@ -48,7 +49,7 @@ void ReadPCX(const std::uint8_t* Data, std::size_t Size, TLinearBitmap& Image)
     In.Require(XMax >= XMin && YMax >= YMin && BytesPerLine >= 1, DataErrorText);
     const int Width = XMax - XMin + 1, Height = YMax - YMin + 1;
     In.Require(Width <= BytesPerLine, DataErrorText);
-    In.Require(std::int64_t(BytesPerLine) * Height * Planes <= MaxImageBytes, "Out of memory");
+    In.Require(std::int64_t(BytesPerLine) * Height * Planes <= MaxImageBytes, "SOutOfMemory");
     // Every run code gives at least one byte, and the data must cover the whole image.
     const std::size_t Total = std::size_t(BytesPerLine) * std::size_t(Height) * std::size_t(Planes);
     In.Require(Total / 63 <= In.Remaining(), DataErrorText);
@@ -105,7 +106,7 @@ void ReadPCX(const std::uint8_t* Data, std::size_t Size, TLinearBitmap& Image)
 std::vector<std::uint8_t> EncodePCX(const TLinearBitmap& Image)
 {
     if (Image.Width() > 32767 || Image.Height() > 32767 || !Image.Present())
-        throw ELinearBitmap("Invalid bitmap size");
+        throw ELinearBitmap(ProgramMessage("SInvalidBitmapSize"));
     TLinearBitmap Copy;
     const TLinearBitmap* Source = &Image;
     if (Image.PixelFormat() == pfGray16 || Image.PixelFormat() == pfBGRX32) {

@@ -5,6 +5,7 @@
 #include "imaging/PNGRows.h"
 
 #include "imaging/LoaderUtils.h"
+#include "platform/TextTable.h"
 #include "streams/Adler32.h"
 #include "streams/BufStream.h"
 #include "streams/CRC32Stream.h"
@@ -79,7 +80,7 @@ void TPNGLoader::ForgetImage(const TLinearBitmap& Image)
 TLinearBitmap TPNGLoader::MaskFromTransparentValue(const TLinearBitmap& Image, std::int32_t Value)
 {
     if (Image.PixelFormat() != pfIndexed8 && Image.PixelFormat() != pfBGR24)
-        throw ELinearBitmap("Unsupported pixel format");
+        throw ELinearBitmap(ProgramMessage("SUnsupportedPixelFormat"));
     TLinearBitmap Mask(Image.Width(), Image.Height(), pfIndexed8);
     Mask.SetPalette(GrayPalette());
     const std::int64_t Count = std::int64_t(Image.Width()) * Image.Height();
@@ -99,7 +100,7 @@ TLinearBitmap TPNGLoader::MaskFromTransparentValue(const TLinearBitmap& Image, s
 void TPNGLoader::AlphaFromPaletteAlpha(const TLinearBitmap& Image)
 {
     if (Image.PixelFormat() != pfIndexed8)
-        throw ELinearBitmap("Unsupported pixel format");
+        throw ELinearBitmap(ProgramMessage("SUnsupportedPixelFormat"));
     auto Plane = std::make_unique<TLinearBitmap>(Image.Width(), Image.Height(), pfIndexed8);
     Plane->SetPalette(GrayPalette());
     const std::int64_t Count = std::int64_t(Image.Width()) * Image.Height();
@@ -111,7 +112,7 @@ void TPNGLoader::AlphaFromPaletteAlpha(const TLinearBitmap& Image)
 void TPNGLoader::AlphaFromColor(const TLinearBitmap& Image, TColor Color)
 {
     if (Image.PixelFormat() != pfBGR24)
-        throw ELinearBitmap("Unsupported pixel format");
+        throw ELinearBitmap(ProgramMessage("SUnsupportedPixelFormat"));
     Info.AlphaPlane = std::make_unique<TLinearBitmap>(MaskFromTransparentValue(Image, std::int32_t(Color)));
 }
 
@@ -186,7 +187,7 @@ private:
     std::vector<std::uint8_t> Buffer;
 };
 
-[[noreturn]] void Unsupported() { throw ELinearBitmap("Unsupported pixel format"); }
+[[noreturn]] void Unsupported() { throw ELinearBitmap(ProgramMessage("SUnsupportedPixelFormat")); }
 
 // Packs image row Y into PNG samples.
 void PackRow(const TLinearBitmap& Image, const TLinearBitmap* Alpha, int Y, int ColorType, int BitDepth,
@@ -288,7 +289,7 @@ void TPNGLoader::WritePNG(TBaseStream& Stream, const TLinearBitmap& Image, const
     const TLinearBitmap* Alpha = Info.AlphaPlane.get();
     if (Alpha && (Alpha->PixelFormat() != pfIndexed8 || Alpha->Width() != Image.Width() ||
                   Alpha->Height() != Image.Height()))
-        throw ELinearBitmap("Invalid alpha channel format or dimensions");
+        throw ELinearBitmap(ProgramMessage("SInvalidAlpha"));
 
     const int Highest = Format == pfIndexed8 ? HighestIndex(Image) : 0;
     int BitDepth = Format == pfGray16 ? 16 : 8;

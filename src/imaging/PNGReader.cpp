@@ -8,6 +8,7 @@
 #include "imaging/PNGLoader.h"
 #include "imaging/PNGRows.h"
 
+#include "platform/TextTable.h"
 #include "streams/Adler32.h"
 #include "streams/BufStream.h"
 #include "streams/CRC32Stream.h"
@@ -26,17 +27,17 @@ namespace tavrolin {
 
 namespace {
 
-const char* const InvalidHeaderText = "Invalid PNG header";
-const char* const InvalidDataText = "Invalid PNG data";
-const char* const UnsupportedDataText = "Unsupported PNG data";
-const char* const CRCErrorText = "CRC error";
-const char* const AdlerErrorText = "Adler32 error";
+const char* const InvalidHeaderText = "SPngHeader";
+const char* const InvalidDataText = "SPngData";
+const char* const UnsupportedDataText = "SPngUnsupported";
+const char* const CRCErrorText = "SCrcError";
+const char* const AdlerErrorText = "SAdlerError";
 
-// Every check of the file's contents goes through here.
-void Check(bool Condition, const char* Message)
+// Every check of the file's contents goes through here; Symbol names the message.
+void Check(bool Condition, const char* Symbol)
 {
     if (!Condition)
-        throw EPNGError(Message);
+        throw EPNGError(ProgramMessage(Symbol));
 }
 
 // Fuzzing builds accept any checksum, so that mutated files reach the code behind the
@@ -95,7 +96,7 @@ public:
     }
 
     void SetStrict(bool) override {}
-    int64_t Write(const void*, int64_t) override { throw EPNGError(InvalidDataText); }
+    int64_t Write(const void*, int64_t) override { throw EPNGError(ProgramMessage(InvalidDataText)); }
     int64_t Read(void* Buffer, int64_t Count) override
     {
         auto* Out = static_cast<std::uint8_t*>(Buffer);
@@ -309,7 +310,7 @@ void TPNGReader::ReadHeaderChunk(const std::vector<std::uint8_t>& Data)
     const bool Gray = H.ColorType == png::ctGray || H.ColorType == png::ctGrayAlpha;
     const TPixelFormat Format = Gray && Wide ? pfGray16 : Gray || H.ColorType == png::ctPalette ? pfIndexed8 : pfBGR24;
     const std::int64_t Pixels = std::int64_t(H.Width) * H.Height;
-    Check(Pixels <= MaxBitmapBytes / PixelSizeOf(Format), "Out of memory");
+    Check(Pixels <= MaxBitmapBytes / PixelSizeOf(Format), "SOutOfMemory");
     // The rows must be able to come out of what is left of the file.
     const std::int64_t RawBytes = std::int64_t(png::RowBytes(H.Width, H.ColorType, H.BitDepth) + 1) * H.Height;
     Check(FileBytes < 0 || RawBytes <= FileBytes * MaxInflateRatio + 65536, InvalidDataText);
@@ -443,7 +444,7 @@ void TPNGReader::ReadImageData(TBufferedStream& In, std::uint32_t FirstLength, s
             while (ReadFully(Inflater, Scratch, sizeof Scratch) > 0) {
             }
         } catch (const EDeflateError&) {
-            throw EPNGError(InvalidDataText);
+            throw EPNGError(ProgramMessage(InvalidDataText));
         }
         // The trailer follows the Deflate data; part of it may already sit in the
         // inflater's read-ahead.

@@ -3,6 +3,7 @@
 #include "imaging/LoaderUtils.h"
 #include "imaging/MetafilePlayer.h"
 #include "imaging/PNGLoader.h"
+#include "platform/TextTable.h"
 
 #include <QImage>
 
@@ -68,7 +69,7 @@ void TWMFLoader::ReadMetafile(const std::uint8_t* Data, std::size_t Size, TLinea
     // Format_BGR888 keeps blue, green, red in memory, the order of pfBGR24.
     QImage Canvas(Picture.Width, Picture.Height, QImage::Format_BGR888);
     if (Canvas.isNull())
-        throw ELinearBitmap("Out of memory");
+        throw ELinearBitmap(ProgramMessage("SOutOfMemory"));
     Canvas.fill(QColor(RedOf(BackgroundColor), GreenOf(BackgroundColor), BlueOf(BackgroundColor)));
     PlayMetafile(Data, Size, Canvas);
     TLinearBitmap Result(Picture.Width, Picture.Height, pfBGR24);

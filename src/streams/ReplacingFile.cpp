@@ -2,6 +2,7 @@
 
 #include "platform/FileRemoval.h"
 #include "platform/FileSystem.h"
+#include "platform/TextTable.h"
 #include "streams/BufStream.h"
 
 #include <random>
@@ -29,7 +30,7 @@ TReplacingFile::TReplacingFile(const std::string& FileName) : Target(FileName)
         WriteNewFile(Temporary, {}, Replacing ? 0600 : 0666);
     } catch (const EFileSystem& Error) {
         Temporary.clear();
-        throw EInOutError("Error opening \"" + Target + "\" - " + SystemErrorText(Error.ErrorNumber));
+        throw EInOutError(ProgramMessage("SErrorOpeningFile", {Target, SystemErrorText(Error.ErrorNumber)}));
     }
     try {
         auto Opened = std::make_unique<TFileStream>(Temporary, faRead | faWrite | faShareRead);

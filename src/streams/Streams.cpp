@@ -1,6 +1,7 @@
 #include "streams/Streams.h"
 
 #include "platform/FileHandle.h"
+#include "platform/TextTable.h"
 
 #include <algorithm>
 
@@ -10,21 +11,16 @@ namespace {
 
 constexpr int64_t CopyBlockSize = 4096;
 
-std::string Quoted(const std::string& Name, const std::string& Reason)
-{
-    return "\"" + Name + "\" - " + Reason;
-}
-
 }  // namespace
 
 std::string ReadErrorText(const std::string& Reason)
 {
-    return "Error reading from stream - " + Reason;
+    return ProgramMessage("SStreamReadError", {Reason});
 }
 
 std::string WriteErrorText(const std::string& Reason)
 {
-    return "Error writing to stream - " + Reason;
+    return ProgramMessage("SStreamWriteError", {Reason});
 }
 
 // TBaseStream
@@ -152,7 +148,7 @@ TFileStream::TFileStream(const std::string& FileName, unsigned Flags) : Name(Fil
     int Error = 0;
     FileHandle = platform::FileOpen(FileName, IsReadable, IsWritable, (Flags & faCreate) != 0, Error);
     if (FileHandle < 0)
-        throw EInOutError("Error opening " + Quoted(FileName, SystemErrorText(Error)));
+        throw EInOutError(ProgramMessage("SErrorOpeningFile", {FileName, SystemErrorText(Error)}));
 }
 
 TFileStream::TFileStream(int Handle) : FileHandle(Handle)
@@ -209,7 +205,7 @@ int64_t TFileStream::Position()
     int Error = 0;
     int64_t Result = platform::FileTell(FileHandle, Error);
     if (Result < 0)
-        throw EInOutError("IO-error: " + SystemErrorText(Error));
+        throw EInOutError(ProgramMessage("SIoError", {SystemErrorText(Error)}));
     return Result;
 }
 
@@ -218,7 +214,7 @@ int64_t TFileStream::Size()
     int Error = 0;
     int64_t Result = platform::FileSize(FileHandle, Error);
     if (Result < 0)
-        throw EInOutError("IO-error: " + SystemErrorText(Error));
+        throw EInOutError(ProgramMessage("SIoError", {SystemErrorText(Error)}));
     return Result;
 }
 
@@ -226,14 +222,14 @@ void TFileStream::Seek(int64_t Position)
 {
     int Error = 0;
     if (platform::FileSeek(FileHandle, Position, Error) < 0)
-        throw EInOutError("Error moving file pointer - " + SystemErrorText(Error));
+        throw EInOutError(ProgramMessage("SSeekError", {SystemErrorText(Error)}));
 }
 
 void TFileStream::Truncate()
 {
     int Error = 0;
     if (platform::FileTruncate(FileHandle, Position(), Error) < 0)
-        throw EInOutError("Error truncating file " + Quoted(Name, SystemErrorText(Error)));
+        throw EInOutError(ProgramMessage("STruncateError", {Name, SystemErrorText(Error)}));
 }
 
 void TFileStream::Flush()
@@ -249,9 +245,9 @@ void TFileStream::Delete()
     const int Handle = FileHandle;
     FileHandle = -1;
     if (platform::FileClose(Handle, Error) < 0)
-        throw EInOutError("Error closing " + Quoted(Name, SystemErrorText(Error)));
+        throw EInOutError(ProgramMessage("SCloseError", {Name, SystemErrorText(Error)}));
     if (platform::FileDelete(Name, Error) < 0)
-        throw EInOutError("Error deleting " + Quoted(Name, SystemErrorText(Error)));
+        throw EInOutError(ProgramMessage("SDeleteError", {Name, SystemErrorText(Error)}));
     delete this;
 }
 

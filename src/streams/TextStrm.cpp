@@ -1,5 +1,7 @@
 #include "streams/TextStrm.h"
 
+#include "platform/TextTable.h"
+
 namespace tavrolin {
 
 TTextStream::TTextStream(int64_t ReadBufferSize, TBaseStream* Inner, int64_t WriteBufferSize)
@@ -35,7 +37,7 @@ bool TTextStream::RefillReadBuffer()
 int64_t TTextStream::ReadLine(std::string& Line)
 {
     if (!ReadBuffer)
-        throw EInOutError("Cannot read from stream");
+        throw EInOutError(ProgramMessage("SStreamNotReadable"));
     Line.clear();
     bool ReadAnything = false;
     for (;;) {

@@ -2,6 +2,7 @@
 // in English, byte for byte as before, when none is loaded.
 #include "containers/RARArchiveWrapper.h"
 #include "expr/ExpressionEval.h"
+#include "imaging/LinarBitmap.h"
 #include "panels/ColumnTexts.h"
 #include "panels/CopyJob.h"
 #include "panels/FileEntry.h"
@@ -43,6 +44,7 @@ TEST(MessageTexts, LowerModulesSpeakTheLoadedLanguage)
     const TTempDir Folder;
     const std::string Root = Folder.Path().string();
     const std::string NotRar = Folder.WriteFile("notes.rar", "plain text, no archive").string();
+    const std::string NotPng = Folder.WriteFile("photo.png", "\x89PNG\r\n\x1a\n but no chunks").string();
     setenv("ORVASK_REGISTRY_USER_DIR", (Folder.Path() / "registry").c_str(), 1);
     const std::string Hive = RegistryHiveFile(TRegistryRoot::rrCurrentUser);
     Folder.WriteFile(std::filesystem::path(Hive).lexically_relative(Folder.Path()).string(),
@@ -62,6 +64,8 @@ TEST(MessageTexts, LowerModulesSpeakTheLoadedLanguage)
          "Die Registrierungsdatei " + Hive + " ist in Zeile 4 beschädigt"},
         {"containers: RAR reader", [&] { return MessageOf([&] { TRARArchiveWrapper Rar(NotRar, {}); }); },
          "UNRAR: Not RAR archive", "UNRAR: Kein RAR-Archiv"},
+        {"imaging: PNG loader", [&] { return MessageOf([&] { TLinearBitmap().LoadFromFile(NotPng); }); },
+         "Unsupported PNG data", "Nicht unterstützte PNG-Daten"},
         {"viewer: loader", [] { return ViewChoiceWord(ChooseView("/dev/null")); }, "error: Not a regular file",
          "error: Keine reguläre Datei"},
         {"expr: evaluator",
