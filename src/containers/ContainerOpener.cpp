@@ -1,5 +1,6 @@
 #include "containers/ContainerOpener.h"
 
+#include "containers/ArchiveSignature.h"
 #include "containers/LibArchiveWrapper.h"
 #include "containers/RARArchiveWrapper.h"
 #include "containers/ZIPArchiveWrapper.h"
@@ -149,7 +150,9 @@ TContainerLocation ContainerLocationOf(const std::string& Text)
 {
     if (IsDirectoryPath(Text))
         return TContainerLocation();
-    return ParseContainerLocation(Text, [](const std::string& File) { return IsExistingPath(File) && !IsDirectoryPath(File); });
+    return ParseContainerLocation(
+        Text, [](const std::string& File) { return IsExistingPath(File) && !IsDirectoryPath(File); },
+        ContainerKindOfContent);
 }
 
 bool ListIfContainerLocation(const std::string& Text, TFileListModel& Model)
@@ -187,6 +190,7 @@ void InstallContainerOpener(TPasswordPrompt Prompt)
     PinLocalTimeZone();
     SetPasswordPrompt(std::move(Prompt));
     TDirectoryFrame::SetContainerOpener(OpenInPanel);
+    TDirectoryFrame::SetContentKind(ContainerKindOfContent);
     TDirectoryFrame::SetContainerFactory(
         [](const TContainerLocation& Location) { return CreateContainer(Location, TProgressCallback()); });
 }

@@ -37,7 +37,8 @@ void ListContainerLocation(const TContainerLocation& Location, TFileListModel& M
                            std::unique_ptr<TArchiveWrapper>& Container, const TProgressCallback& Progress = {},
                            bool IncludeParent = true);
 
-// The container location that Text names, or Kind None for a folder or anything else.
+// The container location that Text names (by a marker in the name, or by the first bytes
+// of a file followed by "/"), or Kind None for a folder or anything else.
 TContainerLocation ContainerLocationOf(const std::string& Text);
 
 // Lists Text into Model as ListContainerLocation does, without the ".." row (as a

@@ -4,15 +4,23 @@ namespace tavrolin {
 
 namespace {
 
+bool IsSeparator(char Character)
+{
+    return Character == '/' || Character == '\\' || Character == '\0';
+}
+
 void AppendCleanPart(std::string& Result, std::string_view Part)
 {
     if (Part.empty() || Part == "." || Part == "..")
         return;
     if (!Result.empty())
         Result += '/';
-    for (const char Character : Part) {
-        const auto Code = static_cast<unsigned char>(Character);
-        Result += Code < 0x20 || Code == 0x7f ? '_' : Character;
+    const size_t Start = Result.size();
+    Result.append(Part);
+    for (size_t At = Start; At < Result.size(); ++At) {
+        const auto Code = static_cast<unsigned char>(Result[At]);
+        if (Code < 0x20 || Code == 0x7f)
+            Result[At] = '_';
     }
 }
 
@@ -28,9 +36,9 @@ std::string CleanEntryPath(std::string_view Raw)
     Result.reserve(Raw.size());
     size_t Start = 0;
     while (Start <= Raw.size()) {
-        size_t End = Raw.find_first_of(std::string_view("/\\\0", 3), Start);
-        if (End == std::string_view::npos)
-            End = Raw.size();
+        size_t End = Start;
+        while (End < Raw.size() && !IsSeparator(Raw[End]))
+            ++End;
         AppendCleanPart(Result, Raw.substr(Start, End - Start));
         Start = End + 1;
     }

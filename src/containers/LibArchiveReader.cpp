@@ -17,6 +17,9 @@ TLibArchiveReader::TLibArchiveReader(const std::string& Path, TArchiveFormats Fo
     if (Formats == TArchiveFormats::Rar) {
         archive_read_support_format_rar(Handle);
         archive_read_support_format_rar5(Handle);
+    } else if (Formats == TArchiveFormats::Raw) {
+        archive_read_support_filter_all(Handle);
+        archive_read_support_format_raw(Handle);
     } else {
         archive_read_support_filter_all(Handle);
         archive_read_support_format_all(Handle);

@@ -26,7 +26,8 @@ struct TLibArchiveEntry {
     bool Encrypted = false;
 };
 
-enum class TArchiveFormats : std::uint8_t { Rar, Any };
+// Raw: a compressed stream's decompressed bytes as one entry, whatever they hold.
+enum class TArchiveFormats : std::uint8_t { Rar, Any, Raw };
 
 class TLibArchiveReader {
 public:

@@ -1,17 +1,22 @@
 #include "containers/ZIPArchiveWrapper.h"
 
 #include "containers/EntryNames.h"
+#include "containers/KeyOrder.h"
+#include "containers/ZipDirectory.h"
 #include "panels/DirectoryViewUtils.h"
 #include "panels/FileListModel.h"
 #include "platform/AtomicFile.h"
 #include "platform/ConfinedFolder.h"
 #include "platform/FileSystem.h"
+#include "platform/RandomAccessFile.h"
 #include "platform/TextTable.h"
+#include "platform/TimeZone.h"
 
 #include <zip.h>
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 namespace tavrolin {
 
@@ -31,6 +36,39 @@ std::string ZipErrorText(int Code)
     return Text;
 }
 
+constexpr std::int64_t NoTime = INT64_MIN;
+
+// Unchanged since it was listed: the same file, size and modification time.
+bool SameContents(const TFileStatus& Before, const TFileStatus& After)
+{
+    return Before.Type == After.Type && Before.Device == After.Device && Before.Inode == After.Inode &&
+           Before.Size == After.Size && Before.ModifiedNs == After.ModifiedNs;
+}
+
+// The library's time of a member: its DOS date and time taken as local time. Kept per
+// value, since mktime is slow and the members of an archive share few distinct times.
+class TDosTimeCache {
+public:
+    std::int64_t UnixSeconds(std::uint16_t Time, std::uint16_t Date)
+    {
+        const std::uint32_t Key = std::uint32_t(Date) << 16 | Time;
+        if (Key == LastKey && !Values.empty())
+            return LastSeconds;
+        auto [Found, Added] = Values.try_emplace(Key, 0);
+        if (Added)
+            Found->second = UnixSecondsFromLocal(1980 + (Date >> 9 & 127), Date >> 5 & 15, Date & 31, Time >> 11 & 31,
+                                                 Time >> 5 & 63, (Time & 31) * 2);
+        LastKey = Key;
+        LastSeconds = Found->second;
+        return LastSeconds;
+    }
+
+private:
+    std::unordered_map<std::uint32_t, std::int64_t> Values;
+    std::uint32_t LastKey = 0;
+    std::int64_t LastSeconds = 0;
+};
+
 // Members keep whole seconds at two-second steps.
 std::int64_t ZipSeconds(std::int64_t Seconds)
 {
@@ -39,14 +77,14 @@ std::int64_t ZipSeconds(std::int64_t Seconds)
 
 }  // namespace
 
-TZIPArchiveWrapper::TZIPArchiveWrapper(const std::string& ArchivePath, const TProgressCallback& Progress)
-    : TArchiveWrapper(ArchivePath)
+TZIPArchiveWrapper::TZIPArchiveWrapper(const std::string& ArchivePath, const TProgressCallback& Progress,
+                                       TZipListing Listing)
+    : TArchiveWrapper(ArchivePath), Listing(Listing)
 {
     Capabilities = caExtract | caPut | caDelete;
     RealPath = CanonicalPath(ArchivePath);
     if (RealPath.empty())
         RealPath = ArchivePath;
-    Open();
     ReadContents(Progress);
 }
 
@@ -64,14 +102,93 @@ void TZIPArchiveWrapper::Open()
         throw Exception(ProgramMessage("SCannotOpenFile", {ArchivePath, ZipErrorText(Code)}));
 }
 
+bool TZIPArchiveWrapper::OpenLibrary(const TProgressCallback& Progress)
+{
+    if (Archive)
+        return true;
+    Open();
+    const std::optional<TFileStatus> Listed = std::move(ListedFile);
+    ListedFile.reset();
+    if (!Listed || SameContents(*Listed, ReadFileStatus(RealPath)))
+        return true;
+    // Member indices of the old listing would name other members now.
+    ReadContents(Progress);
+    ErrorText = ProgramMessage("SArchiveChanged", {ArchivePath});
+    return false;
+}
+
 void TZIPArchiveWrapper::ReadContents(const TProgressCallback& Progress)
 {
     Entries.clear();
     Links.clear();
     if (Progress)
         Progress();
+    TItems Items;
+    if (!ReadOwnDirectory(Items, Progress)) {
+        Items.clear();
+        Links.clear();
+        if (!Archive)
+            Open();
+        ReadLibraryDirectory(Items, Progress);
+    }
+    // Sorted once through indices; a later member of the same name wins.
+    std::vector<std::string_view> Keys;
+    Keys.reserve(Items.size());
+    for (const auto& Item : Items)
+        Keys.emplace_back(Item.first);
+    const std::vector<std::uint32_t> Order = ByteWiseOrder(Keys);
+    if (Progress)
+        Progress();
+    for (const std::uint32_t Index : Order)
+        Entries.insert_or_assign(Entries.end(), std::move(Items[Index].first), std::move(Items[Index].second));
+    AddMissingFolders();
+    if (Progress)
+        Progress();
+}
+
+bool TZIPArchiveWrapper::ReadOwnDirectory(TItems& Items, const TProgressCallback& Progress)
+{
+    ListedFile.reset();
+    if (Listing != TZipListing::OwnReader || Archive)
+        return false;
+    TZipDirectory Directory;
+    TFileStatus Before;
+    {
+        TRandomAccessFile File(RealPath);
+        Before = File.Status();
+        if (!File.IsOpen() ||
+            !Directory.Read(Before.Size, [&File](std::uint64_t Offset, void* Buffer, std::size_t Count) {
+                return File.ReadAt(Offset, Buffer, Count);
+            }))
+            return false;
+    }
+    // The path must still name the file that was read, unchanged; otherwise the library
+    // reads it (and later opens the same one).
+    try {
+        if (!SameContents(Before, ReadFileStatus(RealPath)))
+            return false;
+    } catch (const Exception&) {
+        return false;
+    }
+    if (Progress)
+        Progress();
+    const std::vector<TZipMember>& Members = Directory.Members();
+    Items.reserve(Members.size());
+    TDosTimeCache Times;
+    for (std::uint64_t Index = 0; Index < Members.size(); ++Index) {
+        if (Progress && (Index & 4095) == 4095)
+            Progress();
+        const TZipMember& Member = Members[Index];
+        AddItem(Items, Index, Member.Name, Member.Size, Member.System, Member.External,
+                Times.UnixSeconds(Member.DosTime, Member.DosDate));
+    }
+    ListedFile = Before;
+    return true;
+}
+
+void TZIPArchiveWrapper::ReadLibraryDirectory(TItems& Items, const TProgressCallback& Progress)
+{
     const zip_int64_t Count = zip_get_num_entries(Archive, 0);
-    std::vector<std::pair<std::string, TFindRecord>> Items;
     Items.reserve(size_t(std::max<zip_int64_t>(Count, 0)));
     for (zip_int64_t Index = 0; Index < Count; ++Index) {
         if (Progress && (Index & 4095) == 4095)
@@ -80,48 +197,46 @@ void TZIPArchiveWrapper::ReadContents(const TProgressCallback& Progress)
         zip_stat_init(&Status);
         if (zip_stat_index(Archive, zip_uint64_t(Index), 0, &Status) != 0 || !Status.name)
             continue;
-        const std::string_view Stored(Status.name);
-        std::string Key = CleanEntryPath(Stored);
-        if (Key.empty())
-            continue;
         zip_uint8_t System = 0;
         zip_uint32_t External = 0;
         zip_file_get_external_attributes(Archive, zip_uint64_t(Index), 0, &System, &External);
-        const std::uint32_t UnixMode = System == ZIP_OPSYS_UNIX ? External >> 16 : 0;
-        bool IsFolder = Stored.back() == '/' || Stored.back() == '\\' || (UnixMode & UnixTypeMask) == UnixFolder;
-        TFindRecord Record;
-        Record.Attributes = External & (faReadOnly | faHidden | faSystem | faArchive);
-        if (IsFolder) {
-            Key += '/';
-            Record.Attributes |= faDirectory;
-        } else {
-            Record.Size = std::int64_t(Status.size);
-            if ((UnixMode & UnixTypeMask) != 0 && (UnixMode & UnixTypeMask) != UnixFile)
-                Links.insert(zip_uint64_t(Index));
-        }
-        Record.Name = LastPathPart(Key);
-        if (Record.Name[0] == '.')
-            Record.Attributes |= faHidden;
-        if (Status.valid & ZIP_STAT_MTIME) {
-            Record.Modified = ModifiedFromUnix(Status.mtime, 0);
-            Record.DosTime = DosFromModified(Record.Modified);
-        }
-        Record.SpecialFolder = std::uint32_t(Index + 1);
-        Items.emplace_back(std::move(Key), std::move(Record));
+        AddItem(Items, zip_uint64_t(Index), Status.name, Status.size, System, External,
+                (Status.valid & ZIP_STAT_MTIME) ? std::int64_t(Status.mtime) : NoTime);
     }
-    // Sorted once through indices; a later member of the same name wins.
-    std::vector<std::uint32_t> Order(Items.size());
-    for (std::uint32_t Index = 0; Index < Order.size(); ++Index)
-        Order[Index] = Index;
-    std::stable_sort(Order.begin(), Order.end(),
-                     [&Items](std::uint32_t A, std::uint32_t B) { return Items[A].first < Items[B].first; });
-    if (Progress)
-        Progress();
-    for (const std::uint32_t Index : Order)
-        Entries.insert_or_assign(Entries.end(), std::move(Items[Index].first), std::move(Items[Index].second));
-    AddMissingFolders();
-    if (Progress)
-        Progress();
+}
+
+void TZIPArchiveWrapper::AddItem(TItems& Items, std::uint64_t Index, std::string_view Stored, std::uint64_t Size,
+                                 std::uint8_t System, std::uint32_t External, std::int64_t Modified)
+{
+    std::string Key = CleanEntryPath(Stored);
+    if (Key.empty())
+        return;
+    const std::uint32_t UnixMode = System == ZIP_OPSYS_UNIX ? External >> 16 : 0;
+    const bool IsFolder = Stored.back() == '/' || Stored.back() == '\\' || (UnixMode & UnixTypeMask) == UnixFolder;
+    TFindRecord Record;
+    Record.Attributes = External & (faReadOnly | faHidden | faSystem | faArchive);
+    if (IsFolder) {
+        Key += '/';
+        Record.Attributes |= faDirectory;
+    } else {
+        Record.Size = std::int64_t(Size);
+        if ((UnixMode & UnixTypeMask) != 0 && (UnixMode & UnixTypeMask) != UnixFile)
+            Links.insert(Index);
+    }
+    Record.Name = LastPathPart(Key);
+    if (Record.Name[0] == '.')
+        Record.Attributes |= faHidden;
+    if (Modified != NoTime) {
+        if (Modified != LastTime.Unix) {
+            LastTime.Modified = ModifiedFromUnix(Modified, 0);
+            LastTime.DosTime = DosFromModified(LastTime.Modified);
+            LastTime.Unix = Modified;
+        }
+        Record.Modified = LastTime.Modified;
+        Record.DosTime = LastTime.DosTime;
+    }
+    Record.SpecialFolder = std::uint32_t(Index + 1);
+    Items.emplace_back(std::move(Key), std::move(Record));
 }
 
 std::uint64_t TZIPArchiveWrapper::MemberOf(const TFindRecord& Record)
@@ -240,6 +355,12 @@ int TZIPArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
 
 int TZIPArchiveWrapper::RunExtractions(const TProgressCallback& Progress)
 {
+    if (!OpenLibrary(Progress)) {
+        const int Count = int(std::count_if(Extractions.begin(), Extractions.end(),
+                                            [](const TExtraction& Item) { return Item.Member != NoMember; }));
+        Extractions.clear();
+        return Count;
+    }
     int Failures = 0;
     std::unique_ptr<TConfinedFolder> Folder;
     std::vector<char> Buffer(1 << 20);
@@ -292,6 +413,11 @@ int TZIPArchiveWrapper::RunExtractions(const TProgressCallback& Progress)
 
 int TZIPArchiveWrapper::RunAdditions(const TProgressCallback& Progress)
 {
+    if (!OpenLibrary(Progress)) {
+        const int Count = int(Additions.size());
+        Additions.clear();
+        return Count;
+    }
     int Failures = 0;
     std::vector<std::string> Stored;
     for (const TAddition& Item : Additions) {
@@ -323,8 +449,10 @@ int TZIPArchiveWrapper::RunAdditions(const TProgressCallback& Progress)
         Stored.push_back(Item.LocalPath);
     }
     Additions.clear();
-    if (!Commit())
+    if (!Commit()) {
+        ReadContents(Progress);
         return int(Stored.size()) + Failures;
+    }
     StoredFiles.insert(StoredFiles.end(), Stored.begin(), Stored.end());
     ReadContents(Progress);
     return Failures;
@@ -333,6 +461,10 @@ int TZIPArchiveWrapper::RunAdditions(const TProgressCallback& Progress)
 int TZIPArchiveWrapper::RunDeletions(const TProgressCallback& Progress)
 {
     const int Count = int(Deletions.size());
+    if (!OpenLibrary(Progress)) {
+        Deletions.clear();
+        return Count;
+    }
     for (const std::uint64_t Member : Deletions)
         zip_delete(Archive, Member);
     Deletions.clear();
@@ -350,11 +482,11 @@ bool TZIPArchiveWrapper::Commit()
     for (zip_int64_t Index = 0; Index < Count; ++Index)
         if (zip_stat_index(Archive, zip_uint64_t(Index), 0, &Status) == 0)
             ++Remaining;
+    // Either way the handle is gone; the next listing reads the file again.
     if (zip_close(Archive) != 0) {
         ErrorText = ArchivePath + ": " + zip_strerror(Archive);
         zip_discard(Archive);
         Archive = nullptr;
-        Open();
         return false;
     }
     Archive = nullptr;
@@ -367,7 +499,6 @@ bool TZIPArchiveWrapper::Commit()
     } catch (const Exception& Error) {
         ErrorText = Error.Message();
     }
-    Open();
     return ErrorText.empty();
 }
 

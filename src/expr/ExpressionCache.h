@@ -12,6 +12,13 @@
 // expressions, user functions and symbolic functions (if, num.*, plot) run the
 // evaluator every time.
 //
+// The recorded steps are then compiled to a flat list of operations on registers
+// (TExpressionOperation): numbers and values are registers of their own instead of
+// pushes, combinations of two numbers are done once, and "x^2" and the like are the
+// multiplications the language's power does for a whole exponent. The operations run
+// in the recorded order, so the first one that fails is the step the scan fails at, and
+// the error is raised from that step's record.
+//
 // A form depends on the symbols it names: each must still be there with the same kind
 // (a built-in function still a built-in function, an unknown name still unknown), which
 // is checked again whenever the table changed since the last check. Values are read at
@@ -55,6 +62,37 @@ struct TExpressionStep {
     bool Under = false;       // esStart: on the value below the top
 };
 
+// One operation of a compiled form: Out = A Code B. The registers are the form's
+// numbers, then the values it reads, then one per operation. Each result is read once,
+// mostly by the next operation: it is passed on in a local variable instead (an 80-bit
+// value costs a slow store and load through memory) and stored only when read later.
+struct TExpressionOperation {
+    enum TCode : std::uint8_t {
+        ocAdd,         // A + B, and likewise the next three
+        ocSubtract,
+        ocMultiply,
+        ocDivide,
+        ocSquare,      // A^2
+        ocWholePower,  // A^Exponent, a whole exponent other than 0
+        ocPlus,        // 0 + A
+        ocMinus,       // 0 - A
+        ocCall,        // Routine(A)
+        ocOperator,    // A Operator B for any other operator
+    };
+    // Where the operands are: both in registers, or A (else B) the last result.
+    enum TMode : std::uint8_t { omRegisters, omLastA, omLastB };
+    static constexpr std::uint8_t Case(TCode Code, TMode Mode) { return std::uint8_t(Code * 3 + Mode); }
+
+    std::uint8_t Dispatch = 0;  // Case(Code, Mode)
+    char Operator = 0;
+    bool Stored = false;  // the result goes to Out
+    std::uint32_t A = 0, B = 0, Out = 0;
+    std::uint32_t Step = 0;  // the recorded step whose error this one raises
+    std::uint32_t Use = 0;   // ocCall: the function's symbol
+    long long Exponent = 0;
+    TStandardRoutine Routine = nullptr;  // ocCall: read from the symbol when it is checked
+};
+
 // A symbol that a parsed form names, with what it was when the form was made.
 struct TSymbolUse {
     std::string Name;
@@ -76,14 +114,25 @@ public:
 
 private:
     friend class TExpressionRecorder;
-    long double Start(const TExpressionStep& Step, long double Value, long long& StepsLeft) const;
-    [[noreturn]] void Fail(const TExpressionStep& Step, long long& StepsLeft) const;
+    // Turns the recorded steps into operations; false when the steps do not fit.
+    bool Compile();
+    // Points the operations at the symbols found for Uses.
+    void Resolve();
+    long double RunOperator(const TExpressionOperation& Operation, const long double* Registers, long double Last,
+                            long long& StepsLeft) const;
+    [[noreturn]] void Fail(const TExpressionOperation& Operation, long long& StepsLeft) const;
+    [[noreturn]] void FailCall(const TExpressionOperation& Operation, long long& StepsLeft) const;
 
-    std::vector<TExpressionStep> Steps;
+    std::vector<TExpressionStep> Steps;  // kept for their positions and charges
     std::vector<TSymbolUse> Uses;
+    std::vector<TExpressionOperation> Operations;
+    std::vector<long double> Constants;           // the first registers
+    std::vector<std::uint32_t> ValueUses;         // the next registers: Uses of values read
+    std::vector<const long double*> ValueSources;  // where those values are, once resolved
+    std::uint32_t Result = 0;                     // the register that holds the value
+    bool ResultIsLast = false;                    // or: the last operation's result
     int Levels = 0;         // deepest nesting of parentheses and arguments, the text itself 1
     long long Operands = 0;
-    int StackSize = 0;
     bool RaiseOnUndefined = false;
     std::uint64_t Generation = 0;  // of the table when the symbols were last checked
 };

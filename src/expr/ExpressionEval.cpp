@@ -78,10 +78,10 @@ long double Power(long double A, long double B)
 {
     if (B == 0)
         return 1;
+    if (std::fabs(B) <= 2147483647.0L && B == std::trunc(B))
+        return ApplyWholePower(A, (long long)B);
     if (A == 0 && B > 0)
         return 0;
-    if (std::fabs(B) <= 2147483647.0L && B == std::trunc(B))
-        return IntegerPower(A, (long long)B);
     if (A < 0)
         return std::numeric_limits<long double>::quiet_NaN();
     return std::pow(A, B);
@@ -484,9 +484,27 @@ void TParser::ReadDefinition()
         Table.Define(Name, std::make_shared<TExpressionFunction>(std::move(Body), std::move(Parameter), PositionAt(First)));
 }
 
+// The scan of a text not replayed, recorded when its form is wanted. Apart from the
+// replay, so that a replay does not set up the recorder's storage.
+[[gnu::noinline]] long double ScanExpression(std::string_view Text, TSymbolTable& Symbols, bool ValueRequired)
+{
+    std::optional<TExpressionRecorder> Recorder;
+    if (Symbols.KeepParsedForms && Symbols.ParsedForms().WantsRecording(Text))
+        Recorder.emplace(Symbols, State.Depth);
+    TParser Parser(Text, Symbols, Recorder ? &*Recorder : nullptr);
+    const auto Result = Parser.ParseExpression(ValueRequired);
+    if (Recorder && Result.HasValue)
+        if (std::optional<TExpressionProgram> Form = Recorder->Finish())
+            Symbols.ParsedForms().Keep(Text, std::move(*Form));
+    return Result.HasValue ? Result.Value : std::numeric_limits<long double>::quiet_NaN();
+}
+
+
 }  // namespace
 
 long double ApplyExpressionOperator(char Operator, long double A, long double B) { return ApplyOperator(Operator, A, B); }
+
+long double ApplyWholePower(long double A, long long Exponent) { return Exponent > 0 && A == 0 ? 0 : IntegerPower(A, Exponent); }
 
 EExpressionTooComplex::EExpressionTooComplex(int ErrorPosition)
     : EExpressionError(ProgramMessage(ExpressionMessages::TooComplex), ErrorPosition)
@@ -532,21 +550,11 @@ long double EvaluateExpression(std::string_view Text, TSymbolTable* Table, bool 
             State.StepsLeft = MaxExpressionSteps;
     }
     ChargeExpressionWork(1 + (long long)(Text.size() / 16), 1);
-    std::optional<TExpressionRecorder> Recorder;
-    if (Symbols.KeepParsedForms) {
-        TExpressionCache& Forms = Symbols.ParsedForms();
-        if (const TExpressionProgram* Form = Forms.Find(Text, Symbols))
+    if (Symbols.KeepParsedForms)
+        if (const TExpressionProgram* Form = Symbols.ParsedForms().Find(Text, Symbols))
             if (Form->FitsLimits(State.Depth, State.StepsLeft))
                 return Form->Run(State.StepsLeft);
-        if (Forms.WantsRecording(Text))
-            Recorder.emplace(Symbols, State.Depth);
-    }
-    TParser Parser(Text, Symbols, Recorder ? &*Recorder : nullptr);
-    const auto Result = Parser.ParseExpression(ValueRequired);
-    if (Recorder && Result.HasValue)
-        if (std::optional<TExpressionProgram> Form = Recorder->Finish())
-            Symbols.ParsedForms().Keep(Text, std::move(*Form));
-    return Result.HasValue ? Result.Value : std::numeric_limits<long double>::quiet_NaN();
+    return ScanExpression(Text, Symbols, ValueRequired);
 }
 
 }  // namespace tavrolin

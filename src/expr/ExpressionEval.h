@@ -87,6 +87,8 @@ inline constexpr const char* TooComplex = "SExprTooComplex";
 
 // a Operator b for the twelve binary operators ("+" for any other character).
 long double ApplyExpressionOperator(char Operator, long double A, long double B);
+// a ^ Exponent for a whole Exponent other than 0, as "^" computes it.
+long double ApplyWholePower(long double A, long long Exponent);
 
 // "<character> expected" / "<character> not found" in the loaded language.
 std::string FormatCharacterMessage(const char* Format, char Character);

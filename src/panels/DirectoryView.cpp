@@ -44,6 +44,17 @@ TContainerFactory& InstalledFactory()
     return Factory;
 }
 
+TContentKind& InstalledContentKind()
+{
+    static TContentKind KindOfContent;
+    return KindOfContent;
+}
+
+bool IsExistingFile(const std::string& File)
+{
+    return IsExistingPath(File) && !IsDirectoryPath(File);
+}
+
 std::string& PrivateTempFolder()
 {
     static std::string Folder;
@@ -198,6 +209,11 @@ void TDirectoryFrame::SetContainerFactory(TContainerFactory Factory)
     InstalledFactory() = std::move(Factory);
 }
 
+void TDirectoryFrame::SetContentKind(TContentKind KindOfContent)
+{
+    InstalledContentKind() = std::move(KindOfContent);
+}
+
 void TDirectoryFrame::SetTempFolder(const std::string& Folder)
 {
     PrivateTempFolder() = Folder;
@@ -225,12 +241,8 @@ void TDirectoryFrame::ReportError(const std::exception& Error)
 
 std::string TDirectoryFrame::CurrentPath() const
 {
-    if (ContainerShown) {
-        const std::string& Inside = ContainerPlace.InsidePath;
-        if (Inside.empty())
-            return ContainerPlace.ArchivePath;
-        return ContainerPlace.ArchivePath + (IsPathDelimiter(Inside[0]) ? "" : "/") + RemoveTrailingDelimiter(Inside);
-    }
+    if (ContainerShown)
+        return ContainerLocationText(ContainerPlace);
     return RemoveTrailingDelimiter(Directory());
 }
 
@@ -272,8 +284,7 @@ bool TDirectoryFrame::OpenPath(const std::string& Location, const std::string& F
         Path = AddTrailingDelimiter(Path);
         LoadFolder(Path);
     } else {
-        const TContainerLocation Place =
-            ParseContainerLocation(Path, [](const std::string& File) { return IsExistingPath(File) && !IsDirectoryPath(File); });
+        const TContainerLocation Place = ParseContainerLocation(Path, IsExistingFile, InstalledContentKind());
         if (Place.Kind != TContainerKind::None) {
             if (!InstalledOpener())
                 throw Exception(ProgramMessage("SNoContainers", {Place.ArchivePath}));
@@ -322,7 +333,8 @@ void TDirectoryFrame::FinishLocationChange(const std::string& Location, const st
     FileListView->ActiveView()->scrollToTop();
     FileListView->FocusRow(Row, true);
     UpdateViewer();
-    PushHistory(PathHistory, RemoveTrailingDelimiter(Location));
+    // The root of a container known by its contents keeps its "/": without it the path names the file.
+    PushHistory(PathHistory, ContainerShown && ContainerPlace.ByContent ? Location : RemoveTrailingDelimiter(Location));
     ShowHistory();
     emit LocationChanged();
     if (CountDirectoryContents && FileListView->ViewStyle() == TListViewStyle::Report && !ContainerShown) {
@@ -378,7 +390,7 @@ void TDirectoryFrame::ShowDriveList(bool SyncOther)
         if (Path.empty() || !IsDirectoryPath(Path))
             continue;
         TFileEntry* Entry = Model.AddEntry(TFindRecord{ExtractFileName(Path), 0, 0, -1, Folder.Identifier, 0});
-        Model.SetTypeOverride(Entry, QStringLiteral("Folder"));
+        Model.SetTypeOverride(Entry, ProgramText("SFolderType"));
     }
     Model.EndUpdate();
     FileListView->UseDriveListWidths(true);
@@ -495,9 +507,11 @@ void TDirectoryFrame::OpenFocused(bool Alternative, bool SyncOther)
     switch (Entry->Kind) {
     case ekParent: {
         const std::string Base = ContainerShown ? AddTrailingDelimiter(CurrentPath()) : Directory();
-        const std::string Parent = ParentPath(Base);
+        std::string Parent = ParentPath(Base);
         if (Parent.empty())
             return;
+        if (ContainerShown && ContainerPlace.ByContent && Parent == ContainerPlace.ArchivePath)
+            Parent += '/';
         OpenPath(Parent, ExtractFileName(RemoveTrailingDelimiter(Base)));
         break;
     }
@@ -517,10 +531,13 @@ void TDirectoryFrame::OpenFocused(bool Alternative, bool SyncOther)
             OpenItemFromContainer(Caption);
             return;
         }
+        const std::string Path = Directory() + Caption;
         if (HasArchiveMarker(Caption))
-            OpenPath(Directory() + Caption);
+            OpenPath(Path);
+        else if (NameSaysNothing(Caption) && InstalledContentKind() && InstalledContentKind()(Path) != TContainerKind::None)
+            OpenPath(Path + "/");
         else
-            ShellOpen(Directory() + Caption);
+            ShellOpen(Path);
         return;
     }
     }

@@ -84,6 +84,8 @@ public:
     const TContainerLocation& Container() const { return ContainerPlace; }
     static void SetContainerOpener(TContainerOpener Opener);
     static void SetContainerFactory(TContainerFactory Factory);
+    // Tells which container a file opens as by its first bytes; the containers install it.
+    static void SetContentKind(TContentKind KindOfContent);
     // The program's private folder, where container rows are extracted to be opened.
     static void SetTempFolder(const std::string& Folder);
     static const std::string& TempFolder();

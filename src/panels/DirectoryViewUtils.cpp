@@ -1,6 +1,7 @@
 #include "panels/DirectoryViewUtils.h"
 
 #include "panels/ColumnTexts.h"
+#include "platform/FileAssociations.h"
 #include "platform/FileSystem.h"
 #include "ui/ProgramTexts.h"
 
@@ -135,7 +136,8 @@ bool SplitArchive(std::string_view Location, std::string_view Upper, std::string
 }  // namespace
 
 TContainerLocation ParseContainerLocation(std::string_view Location,
-                                          const std::function<bool(const std::string&)>& IsFile)
+                                          const std::function<bool(const std::string&)>& IsFile,
+                                          const TContentKind& KindOfContent)
 {
     TContainerLocation Result;
     const std::string Upper = UpperCaseText(Location);
@@ -165,6 +167,22 @@ TContainerLocation ParseContainerLocation(std::string_view Location,
             Result = Candidate;
         }
     }
+    if (Result.Kind != TContainerKind::None || !KindOfContent)
+        return Result;
+    // Only one part of a path can be a file: nothing exists below it.
+    for (size_t Slash = Location.find('/', 1); Slash != std::string_view::npos; Slash = Location.find('/', Slash + 1)) {
+        const std::string File(Location.substr(0, Slash));
+        if (!IsFile(File))
+            continue;
+        const TContainerKind Kind = KindOfContent(File);
+        if (Kind != TContainerKind::None && Kind != TContainerKind::FTP) {
+            Result.Kind = Kind;
+            Result.ArchivePath = File;
+            Result.InsidePath = std::string(Location.substr(Slash + 1));
+            Result.ByContent = true;
+        }
+        break;
+    }
     return Result;
 }
 
@@ -176,6 +194,27 @@ bool HasArchiveMarker(std::string_view Name)
             Upper.compare(Upper.size() - Marker.first.size(), Marker.first.size(), Marker.first) == 0)
             return true;
     return false;
+}
+
+bool NameSaysNothing(std::string_view Name)
+{
+    const size_t Dot = Name.rfind('.');
+    if (Dot == std::string_view::npos || Dot == 0 || Dot + 1 == Name.size())
+        return true;
+    static const std::string_view Unspecific[] = {
+        "application/gzip", "application/x-bzip", "application/x-bzip2", "application/x-xz",
+        "application/zstd", "application/x-raw-disk-image", "application/x-trash",
+    };
+    const std::string Type = MimeTypeForExtension(std::string(Name.substr(Dot)));
+    return Type.empty() || std::find(std::begin(Unspecific), std::end(Unspecific), Type) != std::end(Unspecific);
+}
+
+std::string ContainerLocationText(const TContainerLocation& Location)
+{
+    const std::string& Inside = Location.InsidePath;
+    if (Inside.empty() || (Location.ByContent && Inside == "/"))
+        return Location.ArchivePath + (Location.ByContent ? "/" : "");
+    return Location.ArchivePath + (IsPathDelimiter(Inside[0]) ? "" : "/") + RemoveTrailingDelimiter(Inside);
 }
 
 QString SelectionLabelText(int64_t Count, uint64_t Size, const QString& Separator)

@@ -45,15 +45,32 @@ struct TContainerLocation {
     TContainerKind Kind = TContainerKind::None;
     std::string ArchivePath;  // the container's own location (archive file or "ftp://host")
     std::string InsidePath;   // path inside the container, separators kept as given
+    // Known by the file's first bytes, not by a marker in its name: the location of the
+    // container's root is then the file's path with a final "/" ("/home/ann/backup/").
+    bool ByContent = false;
 };
+// The kind of container a file's first bytes make it (None: no archive).
+using TContentKind = std::function<TContainerKind(const std::string& File)>;
 // Recognises "ftp://" locations and paths through an archive file: ".zip", ".rar",
 // ".tar", ".tar.gz", ".tgz", ".tar.bz2", ".tbz2", ".tar.xz", ".txz", ".tar.zst", ".7z",
 // ".iso", ".cpio", ".deb" (the last marker in the text wins, followed by the end or a
 // delimiter; archives do not nest); IsFile says whether the archive part is an existing file.
+// Without a marker, a path that goes on past an existing file after a "/" ("/a/backup/",
+// "/a/backup/dir") names the inside of that file when KindOfContent knows it: no file
+// or folder on disk can have such a path, so it cannot be mistaken for one.
 TContainerLocation ParseContainerLocation(std::string_view Location,
-                                          const std::function<bool(const std::string&)>& IsFile);
+                                          const std::function<bool(const std::string&)>& IsFile,
+                                          const TContentKind& KindOfContent = {});
 // Whether a file name ends with one of the archive markers above.
 bool HasArchiveMarker(std::string_view Name);
+// Whether opening a file of this name (without a marker) should look at its first bytes:
+// the name has no extension, one the MIME database does not know, or one of a compressed
+// stream, a disk image or a backup copy, which say nothing of what is inside. Documents,
+// e-books and packages that are ZIP files inside (".odt", ".docx", ".epub", ".jar") keep
+// opening with their programs.
+bool NameSaysNothing(std::string_view Name);
+// The path of a container location as a panel shows it (CurrentPath).
+std::string ContainerLocationText(const TContainerLocation& Location);
 
 // The marked-row summary of the panel's selection label.
 QString SelectionLabelText(int64_t Count, uint64_t Size, const QString& Separator);

@@ -113,6 +113,31 @@ bool ReadWholeFile(const std::string& Path, std::string& Contents)
     return true;
 }
 
+bool ReadFileStart(const std::string& Path, std::size_t Count, std::string& Start)
+{
+    Start.clear();
+    TDescriptor File(::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat Status {};
+    if (File.Get() < 0 || ::fstat(File.Get(), &Status) != 0 || !S_ISREG(Status.st_mode))
+        return false;
+    Start.resize(Count);
+    std::size_t Done = 0;
+    while (Done < Count) {
+        const ssize_t Read = ::read(File.Get(), Start.data() + Done, Count - Done);
+        if (Read < 0 && errno == EINTR)
+            continue;
+        if (Read < 0) {
+            Start.clear();
+            return false;
+        }
+        if (Read == 0)
+            break;
+        Done += static_cast<std::size_t>(Read);
+    }
+    Start.resize(Done);
+    return true;
+}
+
 void WriteFileAtomically(const std::string& LinkOrPath, std::string_view Contents, unsigned NewFileMode)
 {
     const std::string Path = FollowFinalLinks(LinkOrPath);

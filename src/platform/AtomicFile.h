@@ -1,7 +1,8 @@
 #pragma once
-// Whole-file reads and replacements that never leave a half-written file behind, and an
+// Whole-file reads, reads of a file's first bytes, and replacements that never leave a half-written file behind, and an
 // advisory lock file for read-modify-write cycles between processes.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,11 @@ namespace tavrolin {
 // The bytes of a regular file. A missing file gives false and leaves Contents empty;
 // any other failure raises EFileSystem.
 bool ReadWholeFile(const std::string& Path, std::string& Contents);
+
+// The first Count bytes of a regular file (fewer when it is shorter; links followed) in
+// Start. False, Start empty, for anything else (a folder, a FIFO or device, which are
+// never waited on) and when the file cannot be read.
+bool ReadFileStart(const std::string& Path, std::size_t Count, std::string& Start);
 
 // Replaces Path by a file holding Contents: written to a new temporary file in the same
 // folder, flushed to the disk, then renamed over Path, and the folder flushed. A Path

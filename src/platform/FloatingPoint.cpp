@@ -42,19 +42,20 @@ TFloatingPointState SaveFloatingPointState()
     return State;
 }
 
-void SetExtendedPrecisionMasked()
+void SetExtendedPrecisionMasked(const TFloatingPointState& Current)
 {
-    std::uint16_t Control;
-    __asm__ __volatile__("fnstcw %0" : "=m"(Control));
+    const std::uint16_t Control = Current.X87Control;
     const auto Wanted = std::uint16_t((Control & ~(X87PrecisionMask | X87RoundingMask)) | X87PrecisionMask | X87AllMasked);
     // Loading a control word stalls the processor: skip it when nothing changes (the
     // usual case, as these are the system's defaults).
     if (Wanted != Control)
         __asm__ __volatile__("fldcw %0" : : "m"(Wanted));
-    const std::uint32_t Sse = ReadMxcsr();
+    const std::uint32_t Sse = Current.SseControlStatus;
     if (((Sse & ~SseRoundingMask) | SseMasks) != Sse)
         WriteMxcsr((Sse & ~SseRoundingMask) | SseMasks);
 }
+
+void SetExtendedPrecisionMasked() { SetExtendedPrecisionMasked(SaveFloatingPointState()); }
 
 void RestoreFloatingPointState(const TFloatingPointState& State)
 {
@@ -98,6 +99,8 @@ void SetExtendedPrecisionMasked()
     feholdexcept(&Ignored);
     fesetround(FE_TONEAREST);
 }
+
+void SetExtendedPrecisionMasked(const TFloatingPointState&) { SetExtendedPrecisionMasked(); }
 
 void RestoreFloatingPointState(const TFloatingPointState& State) { fesetenv(&State.Environment); }
 

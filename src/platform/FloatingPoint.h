@@ -22,13 +22,16 @@ struct TFloatingPointState {
 TFloatingPointState SaveFloatingPointState();
 // Extended (64-bit mantissa) precision, rounding to nearest, all six exceptions masked.
 void SetExtendedPrecisionMasked();
+// The same from the state just saved, without reading the control words again (each
+// read costs a few dozen cycles on some processors).
+void SetExtendedPrecisionMasked(const TFloatingPointState& Current);
 // Puts back the control words and the exception flags that were set when State was saved.
 void RestoreFloatingPointState(const TFloatingPointState& State);
 
 // Saves the state, switches to SetExtendedPrecisionMasked, and restores it on destruction.
 class TFloatingPointGuard {
 public:
-    TFloatingPointGuard() : Saved(SaveFloatingPointState()) { SetExtendedPrecisionMasked(); }
+    TFloatingPointGuard() : Saved(SaveFloatingPointState()) { SetExtendedPrecisionMasked(Saved); }
     ~TFloatingPointGuard() { RestoreFloatingPointState(Saved); }
     TFloatingPointGuard(const TFloatingPointGuard&) = delete;
     TFloatingPointGuard& operator=(const TFloatingPointGuard&) = delete;

@@ -9,4 +9,8 @@ namespace tavrolin {
 // before any thread runs.
 void PinLocalTimeZone();
 
+// Seconds since 1970 of a local date and time as mktime gives them (the zone decides
+// daylight saving; fields out of range carry over); -1 when not representable.
+long long UnixSecondsFromLocal(int Year, int Month, int Day, int Hour, int Minute, int Second);
+
 }  // namespace tavrolin

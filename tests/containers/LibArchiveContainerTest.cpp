@@ -2,6 +2,7 @@
 // dpkg-deb and ar and by Python's tarfile: listing and extraction across formats and compressions, names
 // that try to leave the destination, links inside and outside, a truncated archive, and
 // the write commands left off.
+#include "containers/ArchiveSignature.h"
 #include "containers/ContainerOpener.h"
 #include "containers/LibArchiveWrapper.h"
 #include "panels/FileListModel.h"
@@ -206,6 +207,160 @@ TEST(LibArchiveContainer, TruncatedArchiveIsAClearErrorAndWritesNothingFinal)
     }
     EXPECT_FALSE(Message.empty());
     EXPECT_THROW(TLibArchiveWrapper((Dir.WriteFile("plain.tar", "no archive here")).string(), {}), Exception);
+}
+
+TEST(LibArchiveContainer, NamelessFilesOpenByTheirFirstBytes)
+{
+    TTempDir Dir;
+    Dir.WriteFile("src/top/a.txt", "alpha");
+    Dir.WriteFile("src/top/sub/b.txt", std::string(70000, 'b'));
+    Dir.WriteFile("pkg/DEBIAN/control", "Package: demo\nVersion: 1.0\nArchitecture: all\n"
+                                        "Maintainer: Test <test@example.org>\nDescription: demo\n");
+    Dir.WriteFile("pkg/top/a.txt", "alpha");
+    Dir.WriteFile("pkg/top/sub/b.txt", std::string(70000, 'b'));
+    Dir.MakeDir("n");
+    const std::string In = "cd '" + (Dir / "src").string() + "' && ";
+    // Each command writes the file ../n/NAME, whose name says nothing of its kind.
+    const struct {
+        const char* Name;
+        std::string Command;
+        TContainerKind Kind;
+    } Cases[] = {
+        {"gnu-tar", "tar -cf ../n/gnu-tar top", TContainerKind::Archive},
+        {"posix-tar", "tar --format=posix -cf ../n/posix-tar top", TContainerKind::Archive},
+        {"old-tar", "tar --format=v7 -cf ../n/old-tar top", TContainerKind::Archive},  // no "ustar": the checksum
+        {"gzip-tar", "tar -czf ../n/gzip-tar top", TContainerKind::Archive},
+        {"bzip2-tar", "tar -cjf ../n/bzip2-tar top", TContainerKind::Archive},
+        {"xz-tar", "tar -cJf ../n/xz-tar top", TContainerKind::Archive},
+        {"zstd-tar", "tar --zstd -cf ../n/zstd-tar top", TContainerKind::Archive},
+        {"seven", "bsdtar --format 7zip -cf ../n/seven top", TContainerKind::Archive},
+        {"disc", "xorriso -as mkisofs -quiet -R -o ../n/disc .", TContainerKind::Archive},
+        {"newc", "bsdtar --format newc -cf ../n/newc top", TContainerKind::Archive},
+        {"odc", "bsdtar --format odc -cf ../n/odc top", TContainerKind::Archive},
+        {"binary-cpio", "bsdtar --format bin -cf ../n/binary-cpio top", TContainerKind::Archive},
+        {"package", "dpkg-deb --root-owner-group --build ../pkg ../n/package >/dev/null", TContainerKind::Archive},
+        {"zipped", "zip -qr ../n/zipped.zip top && mv ../n/zipped.zip ../n/zipped", TContainerKind::ZIP},
+        {"empty-zip", "/usr/bin/python3 -c \"import zipfile; zipfile.ZipFile('../n/empty-zip', 'w').close()\"",
+         TContainerKind::ZIP},
+        {"rar4", "/usr/bin/python3 '" TAVROLIN_SOURCE_DIR "/tests/support/make_stored_rar.py' 4 ../n/rar4 "
+                 "top/a.txt=top/a.txt top/sub/b.txt=top/sub/b.txt", TContainerKind::RAR},
+        {"rar5", "/usr/bin/python3 '" TAVROLIN_SOURCE_DIR "/tests/support/make_stored_rar.py' 5 ../n/rar5 "
+                 "top/a.txt=top/a.txt top/sub/b.txt=top/sub/b.txt", TContainerKind::RAR},
+        // A compressed stream of something else, random bytes, and files too short to tell.
+        {"gzip-text", "gzip -c top/sub/b.txt > ../n/gzip-text", TContainerKind::None},
+        {"xz-text", "xz -c top/sub/b.txt > ../n/xz-text", TContainerKind::None},
+        {"random", "/usr/bin/python3 -c \"import random; r = random.Random(17); "
+                   "open('../n/random', 'wb').write(bytes(r.randrange(256) for _ in range(40000)))\"",
+         TContainerKind::None},
+        {"cut-tar", "tar -cf ../n/whole top && head -c 300 ../n/whole > ../n/cut-tar && rm ../n/whole",
+         TContainerKind::None},
+        {"short", "printf 'PK\\003' > ../n/short", TContainerKind::None},
+        {"empty", ": > ../n/empty", TContainerKind::None},
+        {"fifo", "mkfifo ../n/fifo", TContainerKind::None},  // never waited on
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        RunShell(In + Case.Command);
+        const std::string File = (Dir / "n" / Case.Name).string();
+        EXPECT_EQ(ContainerKindOfContent(File), Case.Kind);
+        // The file itself stays a file; only a path past it names its inside.
+        EXPECT_EQ(ContainerLocationOf(File).Kind, TContainerKind::None);
+        const TContainerLocation Location = ContainerLocationOf(File + "/");
+        EXPECT_EQ(Location.Kind, Case.Kind);
+        if (Case.Kind == TContainerKind::None || std::string(Case.Name) == "empty-zip")
+            continue;
+        EXPECT_TRUE(Location.ByContent);
+        EXPECT_EQ(Location.ArchivePath, File);
+        // A package shows its data member as the folder that holds the tree.
+        const std::string Top = std::string(Case.Name) == "package" ? "data.tar.xz/top" : "top";
+        const TContainerLocation Inside = ContainerLocationOf(File + "/" + Top + "/sub");
+        EXPECT_EQ(Inside.InsidePath, Top + "/sub");
+        TFileListModel Model;
+        std::unique_ptr<TArchiveWrapper> Container;
+        ListContainerLocation(ContainerLocationOf(File + "/" + Top), Model, Container, {}, false);
+        std::vector<std::string> Names;
+        for (int Row = 0; Row < Model.Count(); ++Row)
+            Names.push_back(Model.Entry(Row)->Name);
+        std::sort(Names.begin(), Names.end());
+        EXPECT_EQ(Names, (std::vector<std::string>{"a.txt", "sub"}));
+        const fs::path Out = Dir / ("out-" + std::string(Case.Name));
+        {
+            TContainerBatch Batch(*Container, {});
+            EXPECT_TRUE(Container->ExtractEntry(Top + "/sub", (Out / "sub").string(), {}, ckDirectory));
+            EXPECT_EQ(Container->ExecuteOperation({}), 0) << Container->ErrorText;
+        }
+        EXPECT_EQ(TTempDir::ReadFile(Out / "sub/b.txt"), std::string(70000, 'b'));
+    }
+}
+
+TEST(LibArchiveContainer, SignaturesOfFirstBytes)
+{
+    std::string Header(512, '\0');
+    Header.replace(0, 5, "a.txt");
+    Header.replace(100, 7, "0000644");
+    Header.replace(124, 11, "00000000005");
+    const auto WithChecksum = [](std::string Block, int Delta) {
+        unsigned Sum = 0;
+        Block.replace(148, 8, "        ");
+        for (const unsigned char Character : Block)
+            Sum += Character;
+        char Field[8];
+        std::snprintf(Field, sizeof Field, "%06o", Sum + unsigned(Delta));
+        Block.replace(148, 7, std::string(Field, 6) + '\0');
+        return Block;
+    };
+    std::string Iso(ArchiveSignatureBytes, '\0');
+    Iso.replace(32769, 5, "CD001");
+    const struct {
+        const char* Label;
+        std::string Start;
+        TArchiveSignature Signature;
+    } Cases[] = {
+        {"old tar", WithChecksum(Header, 0), TArchiveSignature::Tar},
+        {"old tar, wrong checksum", WithChecksum(Header, 1), TArchiveSignature::None},
+        {"old tar, cut", WithChecksum(Header, 0).substr(0, 511), TArchiveSignature::None},
+        {"zero block", std::string(512, '\0'), TArchiveSignature::None},
+        {"ISO 9660", Iso, TArchiveSignature::Iso9660},
+        {"ISO 9660, cut", Iso.substr(0, 32772), TArchiveSignature::None},
+        {"gzip", std::string("\x1F\x8B\x08\0\0\0\0\0", 8), TArchiveSignature::Compressed},
+        {"bzip2", "BZh91AY&SY", TArchiveSignature::Compressed},
+        {"not bzip2", "BZhx", TArchiveSignature::None},
+        {"binary cpio", std::string("\xC7\x71", 2) + std::string(18, '\0') + "\x02" + std::string(5, '\0') + "a" +
+                            std::string(1, '\0'), TArchiveSignature::Cpio},
+        {"binary cpio, name not ended", std::string("\xC7\x71", 2) + std::string(18, '\0') + "\x02" +
+                                            std::string(5, '\0') + "ab", TArchiveSignature::None},
+        {"ar but no package", "!<arch>\nfoo.o/", TArchiveSignature::None},
+        {"text", "hello, world\n", TArchiveSignature::None},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(ArchiveSignatureOf(Case.Start), Case.Signature) << Case.Label;
+}
+
+TEST(LibArchiveContainer, ArchiveCutAfterOpeningLeavesNoPartFile)
+{
+    TTempDir Dir;
+    RunShell("head -c 400000 /dev/urandom > '" + (Dir / "second.bin").string() + "'");
+    Dir.WriteFile("first.txt", "first");
+    RunShell("cd '" + Dir.Path().string() + "' && tar -cf whole.tar first.txt second.bin && cp whole.tar t.tar");
+    for (const bool Existing : {false, true}) {
+        SCOPED_TRACE(Existing ? "over an old file" : "new names");
+        // The table of contents is read from the whole archive, which is cut before extracting.
+        RunShell("cp '" + (Dir / "whole.tar").string() + "' '" + (Dir / "t.tar").string() + "'");
+        TLibArchiveWrapper Archive((Dir / "t.tar").string(), {});
+        RunShell("truncate -s 200000 '" + (Dir / "t.tar").string() + "'");
+        const fs::path Out = Dir / (Existing ? "over" : "fresh");
+        fs::create_directories(Out);
+        if (Existing)
+            Dir.WriteFile((Out / "second.bin").lexically_relative(Dir.Path()).string(), "old contents");
+        EXPECT_EQ(ExtractAll(Archive, Out), 1);
+        EXPECT_FALSE(Archive.ErrorText.empty());
+        EXPECT_EQ(TTempDir::ReadFile(Out / "first.txt"), "first");
+        if (Existing) {
+            EXPECT_EQ(TTempDir::ReadFile(Out / "second.bin"), "old contents");
+        }
+        EXPECT_EQ(TreeOf(Out), Existing ? (std::vector<std::string>{"first.txt", "second.bin"})
+                                        : std::vector<std::string>{"first.txt"});
+    }
 }
 
 }  // namespace

@@ -108,6 +108,68 @@ TEST(DirectoryViewUtils, RecognisesContainerLocations)
     }
 }
 
+TEST(DirectoryViewUtils, FilesWithoutMarkerAreContainersOnlyByContentAndAFinalSlash)
+{
+    // "blob" holds a tar, "text" holds none; "a.zip" has a marker.
+    const std::set<std::string> Files = {"/data/blob", "/data/text", "/data/a.zip", "/data/odd name\\x"};
+    auto IsFile = [&](const std::string& Path) { return Files.count(Path) > 0; };
+    std::vector<std::string> Sniffed;
+    auto KindOfContent = [&](const std::string& Path) {
+        Sniffed.push_back(Path);
+        return Path == "/data/text" ? TContainerKind::None : TContainerKind::Archive;
+    };
+    const struct {
+        const char* Location;
+        TContainerKind Kind;
+        const char* Archive;
+        const char* Inside;
+        bool ByContent;
+        const char* Shown;  // as the panel shows it
+    } Cases[] = {
+        {"/data/blob/", TContainerKind::Archive, "/data/blob", "", true, "/data/blob/"},
+        {"/data/blob/top/sub/", TContainerKind::Archive, "/data/blob", "top/sub/", true, "/data/blob/top/sub"},
+        {"/data/blob/in.zip/x", TContainerKind::Archive, "/data/blob", "in.zip/x", true, "/data/blob/in.zip/x"},
+        {"/data/blob", TContainerKind::None, "", "", false, ""},  // the file itself
+        {"/data/text/", TContainerKind::None, "", "", false, ""},
+        {"/data/missing/", TContainerKind::None, "", "", false, ""},
+        {"/data/a.zip/d", TContainerKind::ZIP, "/data/a.zip", "d", false, "/data/a.zip/d"},
+        {"/data/odd name\\x/", TContainerKind::Archive, "/data/odd name\\x", "", true, "/data/odd name\\x/"},
+    };
+    for (const auto& Case : Cases) {
+        const TContainerLocation Location = ParseContainerLocation(Case.Location, IsFile, KindOfContent);
+        EXPECT_EQ(Location.Kind, Case.Kind) << Case.Location;
+        EXPECT_EQ(Location.ArchivePath, Case.Archive) << Case.Location;
+        EXPECT_EQ(Location.InsidePath, Case.Inside) << Case.Location;
+        EXPECT_EQ(Location.ByContent, Case.ByContent) << Case.Location;
+        if (Location.Kind != TContainerKind::None) {
+            EXPECT_EQ(ContainerLocationText(Location), Case.Shown) << Case.Location;
+            // What the panel shows parses back to the same place.
+            const TContainerLocation Again = ParseContainerLocation(ContainerLocationText(Location), IsFile, KindOfContent);
+            EXPECT_EQ(Again.ArchivePath, Location.ArchivePath) << Case.Location;
+            EXPECT_EQ(RemoveTrailingDelimiter(Again.InsidePath), RemoveTrailingDelimiter(Location.InsidePath));
+        }
+    }
+    // Only files are looked into, never the folders on the way, and a marker needs no look.
+    for (const std::string& Path : Sniffed)
+        EXPECT_TRUE(Files.count(Path)) << Path;
+    EXPECT_EQ(std::count(Sniffed.begin(), Sniffed.end(), "/data/a.zip"), 0);
+}
+
+TEST(DirectoryViewUtils, NamesThatSayNothingAreLookedInto)
+{
+    const struct {
+        const char* Name;
+        bool SaysNothing;
+    } Cases[] = {
+        {"backup", true},         {".profile-backup", true}, {"dump.", true},
+        {"data.x-unknown-9", true}, {"backup.gz", true},     {"disk.img", true},
+        {"site.bak", true},       {"report.odt", false},     {"letter.docx", false},
+        {"book.epub", false},     {"tool.jar", false},       {"notes.txt", false},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(NameSaysNothing(Case.Name), Case.SaysNothing) << Case.Name;
+}
+
 TEST(DirectoryViewUtils, HistoryKeepsTwentyDistinctEntries)
 {
     std::vector<std::string> History;
