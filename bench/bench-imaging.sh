@@ -3,8 +3,8 @@
 # tavrolin-bench resize/filter against Pillow (Lanczos, reduce), libvips (hist_local)
 # and ImageMagick (-enhance, -auto-level -auto-gamma), at 1 and 8 threads; whole-process
 # Lanczos against a whole Pillow process; then the real Lanczos kernel's speed-up at 2,
-# 4 and 8 threads and the parallel job kernels (empty ParallelFor, compute-bound
-# scaling) of tavrolin-kernels. Each figure is the median of several runs (the machine
+# 4 and 8 threads and the parallel job kernels (empty ParallelFor, compute-bound and
+# throughput-bound scaling) of tavrolin-kernels. Each figure is the median of several runs (the machine
 # may be shared: set BENCH_CPUS, such as 0-7, to pin every program to those processors).
 # Ours in-process is the operation's own time as tavrolin-bench prints it (best of
 # --repeat 3 in each run); Pillow's is timed around the call in Python; libvips and
@@ -133,9 +133,12 @@ print("\n".join(rows))
 PY
 
 if [ -x "$kernels" ]; then
-    echo "parallel jobs (tavrolin-kernels, medians of 5):"
-    $pin "$kernels" --benchmark_filter='BM_Imaging(ParallelForEmpty|ScalingComputeBound|LanczosDown)' \
-        --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+    echo "parallel jobs (tavrolin-kernels, medians of 9, load average $(cut -d' ' -f1-3 /proc/loadavg)):"
+    # Interleaved at random, so that a change in the machine's load during the run falls on
+    # every thread count alike instead of on the ones that happen to run then.
+    $pin "$kernels" --benchmark_filter='BM_Imaging(ParallelForEmpty|Scaling.*Bound|LanczosDown)' \
+        --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
+        --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
     /usr/bin/python3 -c '
 import csv, sys
 rows = {r["name"]: r for r in csv.DictReader(l for l in sys.stdin if l.startswith(("name", "\"BM_")))}
@@ -145,7 +148,8 @@ def time_of(name):
     return float(r["real_time"]) * scale
 for n in (1, 2, 4, 8):
     print("  empty ParallelFor over 1000 rows, %d threads  %7.2f us  (target <= 20)" % (n, time_of("BM_ImagingParallelForEmpty/%d" % n)))
-for kernel, label in (("BM_ImagingLanczosDown", "lanczos 6000x4000 to 1500x1000"), ("BM_ImagingScalingComputeBound", "compute-bound rows")):
+for kernel, label in (("BM_ImagingLanczosDown", "lanczos 6000x4000 to 1500x1000"), ("BM_ImagingScalingComputeBound", "compute-bound rows"),
+                      ("BM_ImagingScalingThroughputBound", "throughput-bound rows")):
     one = time_of(kernel + "/1/real_time")
     print("  %s, 1 thread %36.1f ms" % (label, one / 1e3))
     for n in (2, 4, 8):

@@ -80,6 +80,30 @@ void BM_ImagingScalingComputeBound(benchmark::State& State)
 }
 BENCHMARK(BM_ImagingScalingComputeBound)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Throughput-bound rows: independent multiply-adds over data in the first-level cache, as
+// in the resampling loops. A chain of dependent operations (above) leaves most of a core
+// idle, so it keeps its speed when another program runs on the core's second hardware
+// thread, which on a shared host (a virtual machine's processors) these rows do not.
+void BM_ImagingScalingThroughputBound(benchmark::State& State)
+{
+    SetProcessorCount(static_cast<int>(State.range(0)));
+    std::vector<std::int32_t> Samples(4096);
+    for (std::size_t i = 0; i < Samples.size(); ++i)
+        Samples[i] = static_cast<std::int32_t>(i * 7 % 251);
+    std::vector<std::int64_t> Results(2000);
+    for (auto _ : State)
+        ParallelFor(0, 1999, [&](int Row) {
+            std::int64_t Sum = 0;
+            for (int Round = 0; Round < 10; ++Round)
+                for (std::size_t i = 0; i < Samples.size(); ++i)
+                    Sum += std::int64_t(Samples[i]) * Samples[(i + static_cast<std::size_t>(Row + Round)) & 4095];
+            Results[static_cast<std::size_t>(Row)] = Sum;
+        });
+    benchmark::DoNotOptimize(Results.data());
+    SetProcessorCount(0);
+}
+BENCHMARK(BM_ImagingScalingThroughputBound)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ImagingLanczosDown(benchmark::State& State)
 {
     OnPhoto(State, [](TLinearBitmap& Image) { ResizeLanczos(Image, 1500, 1000); });

@@ -21,7 +21,8 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
-#include <thread>
+#include <utility>
+#include <vector>
 
 namespace tavrolin {
 
@@ -90,9 +91,12 @@ void ResampleColourRow(const std::uint8_t* In, int InWidth, std::uint8_t* Out, c
 // 6000x4000 to 1500x1000, 8 threads, 2 times faster than two passes over whole images).
 // A job of one chunk keeps them in a ring just large enough for one output row's taps.
 // Chunks of a job of many chunks share one store of them, each row made once by the first
-// chunk that needs it, while chunks that need it too wait for it (with chunks of 15 rows,
-// making the shared rows in each chunk would add a third to the work). Either way every
-// output row is the same integer sum, so the result does not depend on the chunking.
+// chunk that needs it (with chunks of 15 rows, making the shared rows in each chunk would
+// add a third to the work). A chunk that needs a row another chunk is still making makes
+// its own copy instead of waiting: on a loaded machine the other thread may have lost its
+// processor for milliseconds (measured at load averages of 10-20: 1 to 75 ms of waiting
+// summed over the threads of an 8-thread job; a copy is made for a few rows of 4000). Either way
+// every output row is the same integer sum, so the result does not depend on the chunking.
 class TLanczosProcess : public TMultiCoreProcess {
 public:
     TLanczosProcess(const TLinearBitmap& Source, TLinearBitmap& Result, bool SharedRows)
@@ -102,7 +106,9 @@ public:
           RowBytes(static_cast<std::size_t>(Result.BytesPerLine()))
     {
         if (SharedRows) {
-            Store.resize(RowBytes * static_cast<std::size_t>(Source.Height()));
+            // Not cleared: each row is written before it is read, by the chunk that first
+            // needs it, so its pages are first touched in parallel.
+            Store.New(Result.Width(), Source.Height(), Result.PixelFormat());
             StoreState = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(Source.Height()));
         }
     }
@@ -166,12 +172,13 @@ private:
 
     void SumFromStore(const TThreadData& Chunk, std::vector<std::int32_t>& Sums)
     {
+        std::vector<std::uint8_t> Copy;
         for (int Row = Chunk.First; Row <= Chunk.Last; ++Row) {
             const auto Index = static_cast<std::size_t>(Row);
             const std::int32_t* Weight = Vertical.Weights.data() + Vertical.Offset[Index];
             const int FirstRow = Vertical.First[Index];
             const int Taps = Vertical.Count[Index];
-            // Make the missing rows first, then wait for those that other chunks are making.
+            // Make the missing rows first, then copy those that other chunks are still making.
             for (int k = 0; k < Taps; ++k) {
                 std::atomic<std::uint8_t>& State = StoreState[static_cast<std::size_t>(FirstRow + k)];
                 std::uint8_t Expected = rsMissing;
@@ -184,18 +191,19 @@ private:
             std::fill(Sums.begin(), Sums.end(), 0);
             for (int k = 0; k < Taps; ++k) {
                 const std::atomic<std::uint8_t>& State = StoreState[static_cast<std::size_t>(FirstRow + k)];
-                while (State.load(std::memory_order_acquire) != rsMade) {
-                    if (Failed())
-                        return;  // the chunk making it failed; the job's result is dropped
-                    std::this_thread::yield();
+                if (State.load(std::memory_order_acquire) == rsMade) {
+                    AddWeighted(Sums, StoredRow(FirstRow + k), Weight[k]);
+                } else {
+                    Copy.resize(RowBytes);
+                    ResampleRow(FirstRow + k, Copy.data());
+                    AddWeighted(Sums, Copy.data(), Weight[k]);
                 }
-                AddWeighted(Sums, StoredRow(FirstRow + k), Weight[k]);
             }
             WriteRow(Row, Sums);
         }
     }
 
-    std::uint8_t* StoredRow(int SourceRow) { return Store.data() + static_cast<std::size_t>(SourceRow) * RowBytes; }
+    std::uint8_t* StoredRow(int SourceRow) { return Store.ScanLine(SourceRow); }
 
     const TLinearBitmap& Source;
     TLinearBitmap& Result;
@@ -207,7 +215,7 @@ private:
     const std::size_t RowBytes;
     // The shared rows of a job of many chunks: one per source row, and its state, written
     // by the one chunk that made it rsMaking; read by others only once it is rsMade.
-    std::vector<std::uint8_t> Store;
+    TLinearBitmap Store;
     std::unique_ptr<std::atomic<std::uint8_t>[]> StoreState;
 };
 
@@ -247,33 +255,46 @@ TLineFilterResampleDataInt MakeLanczosWeights(int InLength, int OutLength)
     const float Scale = static_cast<float>(double(OutLength - 1) / std::max(InLength - 1, 1));
     const bool Reduction = OutLength < InLength;
     const double Reach = Reduction ? Step * LanczosRadius : LanczosRadius;
-    std::vector<float> Taps;
-    for (int i = 0; i < OutLength; ++i) {
+    const auto TapRange = [&](int i) {
         const double Centre = Step * i;
-        const int Low = static_cast<int>(std::floor(Centre - Reach));
-        const int High = static_cast<int>(std::ceil(Centre + Reach));
-        Taps.clear();
-        float Total = 0;
-        for (int j = Low; j <= High; ++j) {
-            const auto Distance = static_cast<float>(j - Centre);
-            const float Weight = Reduction ? Scale * LanczosKernel(Scale * Distance) : LanczosKernel(Distance);
-            Taps.push_back(Weight);
-            Total += Weight;
-        }
-        const float Normaliser = Total > 0 ? 1.0f / Total : 1.0f;
+        return std::pair(static_cast<int>(std::floor(Centre - Reach)), static_cast<int>(std::ceil(Centre + Reach)));
+    };
+    // The sample ranges first, so that each position's weights (two sines a tap, 1.4 ms for
+    // both tables of 6000x4000 to 1500x1000, serial work beside a 20 ms parallel job) can
+    // be worked out on their own, in parallel.
+    int Total = 0;
+    for (int i = 0; i < OutLength; ++i) {
+        const auto [Low, High] = TapRange(i);
         // Taps outside the line read the edge sample: their integer weights join it.
         const int First = std::clamp(Low, 0, InLength - 1);
         const int Last = std::clamp(High, 0, InLength - 1);
-        const auto Base = static_cast<int>(Filter.Weights.size());
-        Filter.Weights.resize(Filter.Weights.size() + static_cast<std::size_t>(Last - First + 1), 0);
-        for (int j = Low; j <= High; ++j) {
-            const int Integer = RoundToInt(Taps[static_cast<std::size_t>(j - Low)] * Normaliser * 65536.0f);
-            Filter.Weights[static_cast<std::size_t>(Base + std::clamp(j, 0, InLength - 1) - First)] += Integer;
-        }
         Filter.First[static_cast<std::size_t>(i)] = First;
         Filter.Count[static_cast<std::size_t>(i)] = Last - First + 1;
-        Filter.Offset[static_cast<std::size_t>(i)] = Base;
+        Filter.Offset[static_cast<std::size_t>(i)] = Total;
+        Total += Last - First + 1;
     }
+    Filter.Weights.resize(static_cast<std::size_t>(Total), 0);
+    ParallelFor(
+        0, OutLength - 1,
+        [&](int i) {
+            const auto [Low, High] = TapRange(i);
+            const double Centre = Step * i;
+            thread_local std::vector<float> Taps;
+            Taps.clear();
+            float Sum = 0;
+            for (int j = Low; j <= High; ++j) {
+                const auto Distance = static_cast<float>(j - Centre);
+                const float Weight = Reduction ? Scale * LanczosKernel(Scale * Distance) : LanczosKernel(Distance);
+                Taps.push_back(Weight);
+                Sum += Weight;
+            }
+            const float Normaliser = Sum > 0 ? 1.0f / Sum : 1.0f;
+            const int First = Filter.First[static_cast<std::size_t>(i)];
+            std::int32_t* Weights = Filter.Weights.data() + Filter.Offset[static_cast<std::size_t>(i)];
+            for (int j = Low; j <= High; ++j)
+                Weights[std::clamp(j, 0, InLength - 1) - First] += RoundToInt(Taps[static_cast<std::size_t>(j - Low)] * Normaliser * 65536.0f);
+        },
+        1, 64);
     return Filter;
 }
 

@@ -1,6 +1,7 @@
 #include "imaging/LinarBitmap.h"
 
 #include "imaging/ImageRounding.h"
+#include "platform/HugePages.h"
 #include "platform/TextTable.h"
 
 #include <algorithm>
@@ -15,7 +16,8 @@ namespace tavrolin {
 
 namespace {
 
-// 64-byte aligned blocks, so rows of a fresh image start on a cache line.
+// 64-byte aligned blocks, so rows of a fresh image start on a cache line; large ones on
+// huge pages.
 constexpr std::align_val_t PixelAlignment{64};
 
 std::uint8_t* AllocatePixels(std::int64_t Bytes)
@@ -23,6 +25,7 @@ std::uint8_t* AllocatePixels(std::int64_t Bytes)
     void* Block = ::operator new(static_cast<std::size_t>(Bytes), PixelAlignment, std::nothrow);
     if (!Block)
         throw ELinearBitmap(ProgramMessage("SOutOfMemory"));
+    AdviseHugePages(Block, static_cast<std::size_t>(Bytes));
     return static_cast<std::uint8_t*>(Block);
 }
 
