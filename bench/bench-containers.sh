@@ -1,5 +1,6 @@
 #!/bin/sh
-# Containers side by side with their peers, medians of three runs (BENCH_CPUS pins both):
+# Containers side by side with their peers, medians of three runs (BENCH_RUNS=N for more
+# on a loaded machine; BENCH_CPUS pins both):
 #   list one folder of a ZIP of 100,000 members   tavrolin list ARCHIVE.zip/dir  vs  unzip -Z1 (whole archive)
 #   extract 2,000 files (400 MB) from a ZIP       tavrolin extract               vs  unzip -qo
 #   extract 1 GB of stored RAR with CRC checks    tavrolin extract               vs  bsdtar -xf
@@ -19,12 +20,13 @@ trap cleanup EXIT INT TERM
 
 pin=""
 [ -n "${BENCH_CPUS:-}" ] && pin="taskset -c $BENCH_CPUS"
-median() {  # median wall time in ms of three runs; PREPARE runs before each (not timed)
-    for _ in 1 2 3; do
+runs=${BENCH_RUNS:-3}
+median() {  # median wall time in ms of $runs runs; PREPARE runs before each (not timed)
+    for _ in $(seq "$runs"); do
         eval "$PREPARE"
         s=$(date +%s%N); $pin "$@" >/dev/null 2>&1; e=$(date +%s%N)
         echo $(( (e - s) / 1000000 ))
-    done | sort -n | sed -n 2p
+    done | sort -n | sed -n "$(( (runs + 1) / 2 ))p"
 }
 ratio() { echo "scale=2; $1 / $2" | bc; }
 

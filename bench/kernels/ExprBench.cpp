@@ -3,6 +3,7 @@
 // for a new x, and a plot redraw of 1000 columns. bench/bench-expr.sh prints the ratios.
 #include "expr/ExpressionEval.h"
 #include "expr/PlotGraph.h"
+#include "platform/FloatingPoint.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -88,6 +89,41 @@ void BM_ExprReevaluate_MathAlone(benchmark::State& State)
     }
 }
 BENCHMARK(BM_ExprReevaluate_MathAlone);
+
+// Where the floor goes: sin and exp alone over the same sweep, and the floating-point
+// guard every outermost evaluation sets up (around a division in each unit, so that
+// both units' flags are raised and put back, as the formula's functions raise them).
+void BM_ExprReevaluate_SineAlone(benchmark::State& State)
+{
+    long double X = 1;
+    for (auto _ : State) {
+        X = X >= 3 ? 1 : X + 0.001L;
+        benchmark::DoNotOptimize(std::sin(X));
+    }
+}
+BENCHMARK(BM_ExprReevaluate_SineAlone);
+
+void BM_ExprReevaluate_ExpAlone(benchmark::State& State)
+{
+    long double X = 1;
+    for (auto _ : State) {
+        X = X >= 3 ? 1 : X + 0.001L;
+        benchmark::DoNotOptimize(std::exp(-X));
+    }
+}
+BENCHMARK(BM_ExprReevaluate_ExpAlone);
+
+void BM_ExprReevaluate_FloatingPointGuard(benchmark::State& State)
+{
+    volatile long double Extended = 1;
+    volatile double Double = 1;
+    for (auto _ : State) {
+        const TFloatingPointGuard Guard;
+        Extended = 1 / (Extended + 3);  // inexact at every step
+        Double = 1 / (Double + 3);
+    }
+}
+BENCHMARK(BM_ExprReevaluate_FloatingPointGuard);
 
 void BM_ExprReevaluate_muparser(benchmark::State& State)
 {

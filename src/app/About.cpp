@@ -19,7 +19,8 @@ namespace tavrolin {
 
 QString VersionLine(int Major, int Minor, int Release, int Build)
 {
-    QString Line = ProgramText("SVersion", {QString::number(Major), QStringLiteral("%1").arg(Minor, 2, 10, QChar(u'0'))});
+    const QString TwoDigitMinor = QStringLiteral("%1").arg(Minor, 2, 10, QChar(u'0'));
+    QString Line = ProgramText("SVersion", {QString::number(Major), TwoDigitMinor});
     if (Release != 0)
         Line += QStringLiteral(".%1").arg(Release);
     // A build without a build number shows none rather than a lone "0".
@@ -42,11 +43,10 @@ void ShowAboutWindow()
     Title->setFont(TitleFont);
     auto* Version = new QLabel(
         VersionLine(TAVROLIN_VERSION_MAJOR, TAVROLIN_VERSION_MINOR, TAVROLIN_VERSION_PATCH, 0), &Form);
-    auto* Credits = new QLabel(
-        ProgramText("SThanks", {ProgramText("SThanksAuthors", {QStringLiteral("Qt, libjpeg-turbo, Exiv2, giflib, libzip, "
-                                                                              "libarchive, Little CMS"),
-                                                               QStringLiteral("libsodium")})}),
-        &Form);
+    const QString Authors = ProgramText(
+        "SThanksAuthors",
+        {QStringLiteral("Qt, libjpeg-turbo, Exiv2, giflib, libzip, libarchive, Little CMS"), QStringLiteral("libsodium")});
+    auto* Credits = new QLabel(ProgramText("SThanks", {Authors}), &Form);
     Credits->setWordWrap(true);
     auto* Ok = new QPushButton(ProgramText("SMsgDlgOK"), &Form);
     Ok->setDefault(true);

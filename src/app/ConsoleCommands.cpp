@@ -201,7 +201,7 @@ void RunCommandLine(TMainForm& Form, bool Shift)
         try {
             RunConsoleProgram(Text, Folder);
         } catch (const Exception& Failure) {
-            MessageDialog(FromUtf8(std::string(Failure.what()) + ShiftHint), mtError, mbOKOnly);
+            MessageDialog(FromUtf8(std::string(Failure.what()) + ShiftHint()), mtError, mbOKOnly);
             return;
         }
     }

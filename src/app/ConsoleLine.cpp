@@ -12,8 +12,10 @@
 
 namespace tavrolin {
 
-const char* const ShiftHint = "\n\nIf this is a system command, try holding <Shift> while executing.\n"
-                              "Then press <Ctrl-O> to show command output.";
+std::string ShiftHint()
+{
+    return "\n\n" + ProgramMessage("SShiftHint") + "\n" + ProgramMessage("SShowOutputHint");
+}
 
 void TCommandHistory::Add(const QString& Line)
 {

@@ -46,6 +46,6 @@ void RunConsoleProgram(const std::string& Line, const std::string& Folder);
 void RunShellCommand(const std::string& Line, const std::string& Folder, const std::string& OutputPath);
 
 // Appended to the error of a program that did not start.
-extern const char* const ShiftHint;
+std::string ShiftHint();
 
 }  // namespace tavrolin

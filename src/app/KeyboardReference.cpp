@@ -17,36 +17,36 @@ namespace {
 
 struct TKeyLine {
     const char* Key;
-    const char* Description;
+    const char* Description;  // symbol of the program's text
 };
 
 constexpr TKeyLine SortedFixedLines[] = {
-    {"Ctrl+A", "Select all"},
-    {"Ctrl+I", "Invert selection"},
-    {"Ctrl+J", "Add to command line"},
-    {"Ctrl+K", "Add to command line with path"},
-    {"Ctrl+C", "Copy to clipboard"},
-    {"Ctrl+X", "Cut to clipboard"},
-    {"Ctrl+V", "Paste from clipboard"},
-    {"Ctrl+\\", "Go to root"},
-    {"Enter", "Open file"},
-    {"Shift+Enter", "Execute console command"},
-    {"Ctrl+Enter", "Execute command line"},
-    {"Ctrl+Space", "Count size of selected directories only"},
-    {"Ctrl+Tab", "Change keyboard focus"},
-    {"Alt+Enter", "File properties"},
-    {"Alt+Context menu", "Open Explorer's context menu"},
+    {"Ctrl+A", "SKeySelectAll"},
+    {"Ctrl+I", "SKeyInvertSelection"},
+    {"Ctrl+J", "SKeyAddToCommandLine"},
+    {"Ctrl+K", "SKeyAddPathToCommandLine"},
+    {"Ctrl+C", "SCopyToClipboard"},
+    {"Ctrl+X", "SCutToClipboard"},
+    {"Ctrl+V", "SPasteFromClipboard"},
+    {"Ctrl+\\", "SKeyGoToRoot"},
+    {"Enter", "SKeyOpenFile"},
+    {"Shift+Enter", "SKeyConsoleCommand"},
+    {"Ctrl+Enter", "SKeyCommandLine"},
+    {"Ctrl+Space", "SKeyCountSelected"},
+    {"Ctrl+Tab", "SKeyFocus"},
+    {"Alt+Enter", "SKeyProperties"},
+    {"Alt+Context menu", "SKeyContextMenu"},
 };
 
 constexpr TKeyLine AppendedLines[] = {
-    {"Shift+Del", "Delete"},
-    {"Space", "Select"},
-    {"Ins", "Select and go to next"},
-    {"BkSp", "Parent directory"},
-    {"Num +", "Mask select"},
-    {"Num -", "Mask deselect"},
-    {"Num *", "Mask invert selection"},
-    {"Num /", "Quick file search"},
+    {"Shift+Del", "SDeleteItem"},
+    {"Space", "SKeySelect"},
+    {"Ins", "SKeySelectNext"},
+    {"BkSp", "SParentDirectory"},
+    {"Num +", "SMaskSelect"},
+    {"Num -", "SMaskDeselect"},
+    {"Num *", "SMaskInvert"},
+    {"Num /", "SQuickFileSearch"},
 };
 
 QString Line(const QString& Key, const QString& Description)
@@ -60,7 +60,7 @@ QStringList KeyboardReferenceLines(const TMainActions& Actions)
 {
     QStringList Sorted;
     for (const TKeyLine& Fixed : SortedFixedLines)
-        Sorted << Line(QString::fromUtf8(Fixed.Key), QString::fromUtf8(Fixed.Description));
+        Sorted << Line(QString::fromUtf8(Fixed.Key), ProgramText(Fixed.Description));
     for (const QAction* Action : Actions.All()) {
         if (Action->shortcut().isEmpty())
             continue;
@@ -73,7 +73,7 @@ QStringList KeyboardReferenceLines(const TMainActions& Actions)
     QStringList Lines = Sorted;
     Lines << Line(QStringLiteral("Del"), PlainCaption(Actions.Get("RecycleAction").text()));
     for (const TKeyLine& Appended : AppendedLines)
-        Lines << Line(QString::fromUtf8(Appended.Key), QString::fromUtf8(Appended.Description));
+        Lines << Line(QString::fromUtf8(Appended.Key), ProgramText(Appended.Description));
     return Lines;
 }
 

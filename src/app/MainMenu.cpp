@@ -100,7 +100,8 @@ QString HintText(QString Hint)
 QString MenuTitle(const char* Caption)
 {
     QString Title;
-    const QString Key = QStringLiteral("TMainForm: ") + QString::fromUtf8(Caption).remove(u' ') + QStringLiteral("Menu.title");
+    const QString Key =
+        QStringLiteral("TMainForm: ") + QString::fromUtf8(Caption).remove(u' ') + QStringLiteral("Menu.title");
     if (Translations() && Translations()->Find(Key, Title))
         return Title;
     return QString::fromUtf8(Caption);

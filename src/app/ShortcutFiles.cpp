@@ -5,6 +5,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/SecretKey.h"
+#include "platform/TextTable.h"
 
 #include <algorithm>
 #include <cctype>
@@ -140,8 +141,7 @@ TFTPShortcutFields ParseFTPLocation(const std::string& Location)
             if (Stored.rfind(SealedMark, 0) == 0) {
                 const std::optional<std::string> Opened = OpenSealedSecret(Stored.substr(SealedMark.size()));
                 if (!Opened)
-                    throw Exception("The stored password of " + Fields.User +
-                                    " cannot be read: it was sealed with another key");
+                    throw Exception(ProgramMessage("SSealedPassword", {Fields.User}));
                 Fields.Password = *Opened;
             } else {
                 Fields.Password = Stored;

@@ -9,6 +9,7 @@
 #include "platform/DirectoryListing.h"
 #include "platform/FileSystem.h"
 #include "platform/ProcessStart.h"
+#include "platform/TextTable.h"
 #include "ui/CommonDialogs.h"
 #include "ui/EventUtils.h"
 #include "ui/InputQuery.h"
@@ -63,7 +64,7 @@ void RunProgramTarget(const std::string& Target, const std::vector<std::string>&
         return;
     }
     if (Path.empty())
-        throw EFileSystem("Cannot start " + Program.Program + ". " + SystemErrorText(ENOENT), ENOENT);
+        throw EFileSystem(ProgramMessage("SCannotStartReason", {Program.Program, SystemErrorText(ENOENT)}), ENOENT);
     StartDetachedProcess(Path, ProgramArguments(Program.Parameters, Files, Other, AppendFiles), Folder);
 }
 
@@ -109,7 +110,7 @@ void AddShortcut(TMainForm& Form)
             return;
         if (!Name.isEmpty() && !Name.contains(u'/') && Name != u"." && Name != u"..")
             break;
-        MessageDialog(QStringLiteral("Invalid shortcut name"), mtError, mbOKOnly);
+        MessageDialog(ProgramText("SInvalidShortcutName"), mtError, mbOKOnly);
     }
     WriteShortcut(Form, Name, Target);
 }
@@ -246,7 +247,7 @@ bool EditShortcutIfAny(TMainForm& Form, const std::string& Path)
         return false;
     const std::optional<std::string> Target = ReadShortcutTarget(Path);
     if (!Target)
-        throw Exception("Cannot read " + Path);
+        throw Exception(ProgramMessage("SCannotRead", {Path}));
     std::string NewTarget;
     if (ShortcutKind(*Target) == TShortcutKind::skFTP) {
         TFTPShortcut Dialog(&Form);

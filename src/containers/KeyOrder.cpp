@@ -51,9 +51,16 @@ std::vector<std::uint32_t> ByteWiseOrder(const std::vector<std::string_view>& Ke
     while (!Pending.empty()) {
         const TRange Range = Pending.back();
         Pending.pop_back();
-        for (std::size_t At = Range.First; At < Range.Last; ++At)
+        bool AllEqual = true;
+        for (std::size_t At = Range.First; At < Range.Last; ++At) {
             Load(Items[At], Keys[Items[At].Index], Range.Offset);
-        std::sort(Items.begin() + std::ptrdiff_t(Range.First), Items.begin() + std::ptrdiff_t(Range.Last));
+            AllEqual = AllEqual && Items[At].Bytes == Items[Range.First].Bytes &&
+                       Items[At].Length == Items[Range.First].Length;
+        }
+        // A range is in the order of its indices, so eight bytes that all keys share
+        // (one folder's path) need no sorting.
+        if (!AllEqual)
+            std::sort(Items.begin() + std::ptrdiff_t(Range.First), Items.begin() + std::ptrdiff_t(Range.Last));
         for (std::size_t Start = Range.First; Start < Range.Last;) {
             std::size_t End = Start + 1;
             while (End < Range.Last && Items[End].Bytes == Items[Start].Bytes && Items[End].Length == Items[Start].Length)

@@ -174,7 +174,19 @@ bool TExpressionProgram::Compile()
             TExpressionOperation Operation;
             Operation.Step = I;
             Operation.Use = Step.Use;
-            Stack.back() = Emit(TExpressionOperation::ocCall, Operation, Stack.back(), Stack.back());
+            TOperand Argument = Stack.back();
+            // The argument's level started on a value just before: the call does both.
+            if (Argument.Bank == TOperand::obResult && Argument.Index + 1 == Results &&
+                (Codes.back() == TExpressionOperation::ocPlus || Codes.back() == TExpressionOperation::ocMinus)) {
+                Operation.ArgumentStart = Codes.back() == TExpressionOperation::ocMinus ? '-' : '+';
+                Operation.StartStep = Operations.back().Step;
+                Argument = Sources.back().first;
+                Operations.pop_back();
+                Sources.pop_back();
+                Codes.pop_back();
+                --Results;
+            }
+            Stack.back() = Emit(TExpressionOperation::ocCall, Operation, Argument, Argument);
             break;
         }
         case TExpressionStep::esCombine:
@@ -231,9 +243,9 @@ bool TExpressionProgram::Compile()
     return true;
 }
 
-void TExpressionProgram::Fail(const TExpressionOperation& Operation, long long& StepsLeft) const
+void TExpressionProgram::Fail(std::uint32_t StepIndex, long long& StepsLeft) const
 {
-    const TExpressionStep& Step = Steps[Operation.Step];
+    const TExpressionStep& Step = Steps[StepIndex];
     StepsLeft += Operands - Step.Charged;
     throw EExpressionError(ProgramMessage(ExpressionMessages::InvalidOperation),
                            PositionAt(Step.InArgument ? Step.Position - 1 : Step.Position));
@@ -253,7 +265,7 @@ long double TExpressionProgram::RunOperator(const TExpressionOperation& Operatio
     const long double B = Operation.Dispatch % 3 == TExpressionOperation::omLastB ? Last : Registers[Operation.B];
     const long double Value = ApplyExpressionOperator(Operation.Operator, A, B);
     if (std::isnan(A) || std::isnan(B) || std::isnan(Value))
-        Fail(Operation, StepsLeft);
+        Fail(Operation.Step, StepsLeft);
     return Value;
 }
 
@@ -269,7 +281,8 @@ long double TExpressionProgram::Run(long long& StepsLeft) const
         Registers = Large.data();
     }
     // Copied as bytes: moving 80-bit values through the floating-point unit is slow.
-    std::memcpy(Registers, Constants.data(), Constants.size() * sizeof(long double));
+    if (!Constants.empty())
+        std::memcpy(Registers, Constants.data(), Constants.size() * sizeof(long double));
     long double* Values = Registers + Constants.size();
     for (std::size_t I = 0; I < ValueSources.size(); ++I)
         std::memcpy(Values + I, ValueSources[I], sizeof(long double));
@@ -305,6 +318,11 @@ long double TExpressionProgram::Run(long long& StepsLeft) const
         case O::Case(O::ocMinus, O::omLastA): Value = 0 - Last; break;
         case O::Case(O::ocCall, O::omRegisters): Last = Registers[Operation.A]; [[fallthrough]];
         case O::Case(O::ocCall, O::omLastA):
+            if (Operation.ArgumentStart) {
+                Last = Operation.ArgumentStart == '-' ? 0 - Last : 0 + Last;
+                if (std::isnan(Last))
+                    Fail(Operation.StartStep, StepsLeft);
+            }
             try {
                 Last = Operation.Routine(Last);
             } catch (...) {
@@ -316,7 +334,7 @@ long double TExpressionProgram::Run(long long& StepsLeft) const
         default: Value = RunOperator(Operation, Registers, Last, StepsLeft); break;
         }
         if (std::isnan(Value))
-            Fail(Operation, StepsLeft);
+            Fail(Operation.Step, StepsLeft);
         if (Operation.Stored)
             Registers[Operation.Out] = Value;
         Last = Value;

@@ -76,7 +76,7 @@ struct TExpressionOperation {
         ocWholePower,  // A^Exponent, a whole exponent other than 0
         ocPlus,        // 0 + A
         ocMinus,       // 0 - A
-        ocCall,        // Routine(A)
+        ocCall,        // Routine(A), or Routine(0 ArgumentStart A)
         ocOperator,    // A Operator B for any other operator
     };
     // Where the operands are: both in registers, or A (else B) the last result.
@@ -89,6 +89,8 @@ struct TExpressionOperation {
     std::uint32_t A = 0, B = 0, Out = 0;
     std::uint32_t Step = 0;  // the recorded step whose error this one raises
     std::uint32_t Use = 0;   // ocCall: the function's symbol
+    char ArgumentStart = 0;  // ocCall: '+' or '-' of the argument's level, done here
+    std::uint32_t StartStep = 0;  // and its recorded step
     long long Exponent = 0;
     TStandardRoutine Routine = nullptr;  // ocCall: read from the symbol when it is checked
 };
@@ -120,7 +122,7 @@ private:
     void Resolve();
     long double RunOperator(const TExpressionOperation& Operation, const long double* Registers, long double Last,
                             long long& StepsLeft) const;
-    [[noreturn]] void Fail(const TExpressionOperation& Operation, long long& StepsLeft) const;
+    [[noreturn]] void Fail(std::uint32_t StepIndex, long long& StepsLeft) const;
     [[noreturn]] void FailCall(const TExpressionOperation& Operation, long long& StepsLeft) const;
 
     std::vector<TExpressionStep> Steps;  // kept for their positions and charges

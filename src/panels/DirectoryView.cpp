@@ -390,7 +390,7 @@ void TDirectoryFrame::ShowDriveList(bool SyncOther)
         if (Path.empty() || !IsDirectoryPath(Path))
             continue;
         TFileEntry* Entry = Model.AddEntry(TFindRecord{ExtractFileName(Path), 0, 0, -1, Folder.Identifier, 0});
-        Model.SetTypeOverride(Entry, QStringLiteral("Folder"));
+        Model.SetTypeOverride(Entry, ProgramText("SFolderType"));
     }
     Model.EndUpdate();
     FileListView->UseDriveListWidths(true);

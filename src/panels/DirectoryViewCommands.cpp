@@ -235,7 +235,7 @@ void TDirectoryFrame::AskNameFilter(const QString& Caption, const QString& Hint)
                 return;
             }
     };
-    const QString Prompt = QStringLiteral("Enter all or part of file name (no wildcards):\n") + Hint;
+    const QString Prompt = ProgramText("SQuickFileSearchPrompt") + u'\n' + Hint;
     if (!InputQueryDialog(Caption, Prompt, Filter, Search, false, 250)) {
         FileListView->FocusRow(Before, true);
         return;

@@ -2,6 +2,7 @@
 #include "panels/DirectoryView.h"
 
 #include "platform/Exceptions.h"
+#include "ui/ProgramTexts.h"
 
 #include <algorithm>
 
@@ -37,7 +38,7 @@ void TDirectoryFrame::UpdateViewer()
     ViewerRow = Path;
     if (Entry->Kind != ekFile) {
         QString Type = Model.TypeText(*Entry);
-        AttachedViewer->ShowFile(Path, Type.isEmpty() ? QStringLiteral("Folder") : Type, std::string());
+        AttachedViewer->ShowFile(Path, Type.isEmpty() ? ProgramText("SFolderType") : Type, std::string());
         ViewerIndex = Index;
         return;
     }

@@ -80,8 +80,9 @@ void RestoreFloatingPointState(const TFloatingPointState& State)
     __asm__ __volatile__("fnstcw %0" : "=m"(Control));
     if (Control != State.X87Control)
         __asm__ __volatile__("fldcw %0" : : "m"(State.X87Control));
-    if (ReadMxcsr() != State.SseControlStatus)
-        WriteMxcsr(State.SseControlStatus);
+    // Written back without reading it first: loading MXCSR costs less than reading it
+    // (BM_ExprReevaluate_FloatingPointGuard), unlike the x87 control word.
+    WriteMxcsr(State.SseControlStatus);
 }
 
 #else

@@ -190,6 +190,11 @@ protected:
                  return CollectModal([] { ShowFormatAssociations("JPEG image (*.jpg)|*.jpg", {0}, false, true, false); });
              }},
             {"About", [] { return CollectModal([] { ShowAboutWindow(); }); }},
+            {"feature description", [] {
+                 TMainForm Main{QStringList()};
+                 TranslateForm(&Main);
+                 return CollectModal([&Main] { ShowFeatureDescription(Main.Actions()); });
+             }},
             {"input prompt", [] {
                  return CollectModal([] {
                      QString Text;
@@ -248,7 +253,8 @@ TEST(ProgramTextSymbols, EverySymbolTheCodeNamesIsInTheTable)
     for (const TProgramText& Each : ProgramTexts())
         EXPECT_TRUE(Known.insert(Each.Symbol).second) << "twice: " << Each.Symbol;
     const QRegularExpression Use(QStringLiteral("ProgramText\\(\\s*\"(\\w+)\""));
-    const QRegularExpression Listed(QStringLiteral("\"(S[A-Z]\\w+)\"\\}"));
+    // Symbols in tables of the code: {"key", "SSymbol"} or Item("Action", "SSymbol").
+    const QRegularExpression Listed(QStringLiteral("\"(S[A-Z][a-z]\\w*)\"\\s*[})]"));
     int Uses = 0;
     QDirIterator Sources(QStringLiteral(TAVROLIN_SOURCE_DIR "/src"), {QStringLiteral("*.cpp")}, QDir::Files,
                          QDirIterator::Subdirectories);

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -150,6 +154,88 @@ TEST(ExpressionCache, TheLimitsStopAReplayWhereTheyStopAScan)
             }
         }
         EXPECT_EQ(Seen[0], Seen[1]);
+    }
+}
+
+// An 80-bit value of any sign and exponent, normal or subnormal, with a random mantissa.
+long double RandomExtended(std::mt19937_64& Random)
+{
+    const std::uint64_t Bits = Random();
+    const auto Exponent = std::uint16_t(Random() % 0x7FFF);  // no infinities and NaNs here
+    std::uint64_t Mantissa = Bits & ~(1ULL << 63);
+    if (Exponent != 0)
+        Mantissa |= 1ULL << 63;  // the explicit integer bit of a normal number
+    const auto SignAndExponent = std::uint16_t(Exponent | (Random() & 1 ? 0x8000 : 0));
+    long double Value = 0;
+    std::memcpy(&Value, &Mantissa, 8);
+    std::memcpy(reinterpret_cast<char*>(&Value) + 8, &SignAndExponent, 2);
+    return Value;
+}
+
+TEST(ExpressionCache, CompiledOperationsGiveTheScansResultsForAnyValue)
+{
+    // Every kind of operation and every place of its operands (a register, the result
+    // just computed, a number combined at once), whole powers done as multiplications.
+    const char* const Texts[] = {
+        "x^2", "x^3", "x^-1", "x^-2", "x^31", "x^2147483647", "x^-2147483647", "x^2147483648", "x^0", "x^0.5",
+        "x^2^2", "2^x", "(x+1)^2", "-x^2", "x*x-x^2", "0-x", "-x", "+x", "x-0", "x*1", "1/x", "x/x", "x%2",
+        "x=x", "x>1", "x&x", "2*3+x", "(1+2)*(x-3)", "1/0*x", "x/0", "0/x", "2^0.5*x", "1-(2-(3-(4-x)))",
+        "x/(x/(x/2))", "x-(x-(x-(x-1)))", "sin(x)*2-x^2", "sqrt(x)*exp(-x)", "fac(x)", "fac(-x)+1/0",
+        "ln(x)+ln(-x)", "(x)*(x)*(x)", "abs(x)^3-x^3", "2*sin(x)+x^2-1/x+sqrt(x)*exp(-x)",
+    };
+    std::vector<long double> Values = {
+        0.0L, -0.0L, 1, -1, 2, -2, 0.5L, 3, 1e-4000L, -1e-4000L, 1e4000L, -1e4000L, 1e2466L, 1e-2466L,
+        std::numeric_limits<long double>::infinity(), -std::numeric_limits<long double>::infinity(),
+        std::numeric_limits<long double>::quiet_NaN(), std::numeric_limits<long double>::denorm_min(),
+        -std::numeric_limits<long double>::denorm_min(), std::numeric_limits<long double>::min(),
+        std::numeric_limits<long double>::max(), -std::numeric_limits<long double>::max(), 0x1p63L, 0x1p-16445L * 3,
+    };
+    std::mt19937_64 Random(13);
+    for (int I = 0; I < 600; ++I)
+        Values.push_back(RandomExtended(Random));
+    for (int I = 0; I < 200; ++I)  // near 1, where powers stay finite
+        Values.push_back(1 + (RandomExtended(Random) - std::trunc(RandomExtended(Random))) * 0x1p-20L);
+    TTwoTables Tables(true);
+    TSymbolBinding KeptX(Tables.Kept, "x", 0), ScannedX(Tables.Scanned, "x", 0);
+    for (const char* Text : Texts) {
+        Tables.Evaluate(Text);  // from here the form is kept once an evaluation gives a value
+        for (const long double X : Values) {
+            KeptX.Variable().Value = ScannedX.Variable().Value = X;
+            ASSERT_EQ(Outcome(Text, Tables.Kept), Outcome(Text, Tables.Scanned)) << Text << " for " << double(X);
+        }
+        EXPECT_NE(Tables.Kept.ParsedForms().Find(Text, Tables.Kept), nullptr) << Text << " is kept";
+    }
+}
+
+TEST(ExpressionCache, KeptFormsFollowRedefinitionsWithTheScansErrorsAndPositions)
+{
+    const char* const Texts[] = {
+        "a*2+b^2", "1/(a-b)", "sqrt(a)-b", "fac(a)*b", "f(a)+1", "a/0-b", "0/(a*0)", "ln(a)+sqrt(-b)", "q+a",
+        "sin(a)^2+cos(a)^2-1", "-a^3+b", "a-(b-(a-b))",
+    };
+    // Values that make the texts fail in other places (a domain error of sqrt, ln of a
+    // negative number, 0/0, the error fac raises), user functions, kinds that change.
+    const char* const Redefinitions[] = {
+        ":a=2", ":b=3", ":a=-4", ":b=a", ":a=0", ":f(t)=t*b", ":q=1", ":a=1e4000", ":b=0.5", ":a=3",
+        ":f(t)=sqrt(t-b)", ":b=-0", ":a()=b+1", ":a=-1", ":b(t)=t", ":b=7", ":q(t)=t", ":f=2",
+    };
+    for (const bool Raise : {true, false}) {
+        SCOPED_TRACE(Raise);
+        TTwoTables Tables(Raise);
+        for (const char* Text : Texts)
+            Tables.ExpectAlike(Text);
+        for (const char* Redefinition : Redefinitions) {
+            SCOPED_TRACE(Redefinition);
+            Tables.Evaluate(Redefinition);
+            for (const char* Text : Texts)
+                Tables.ExpectAlike(Text);
+        }
+        for (const char* Name : {"q", "a", "f"}) {
+            RemoveSymbol(Tables.Kept, Name);
+            RemoveSymbol(Tables.Scanned, Name);
+            for (const char* Text : Texts)
+                Tables.ExpectAlike(Text);
+        }
     }
 }
 
