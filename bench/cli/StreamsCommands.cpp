@@ -2,6 +2,7 @@
 // the program's own Deflate and checksums over whole files, for timing and outside checks.
 #include "BenchCommand.h"
 
+#include "platform/TextTable.h"
 #include "streams/Adler32.h"
 #include "streams/BufStream.h"
 #include "streams/CRC32Stream.h"
@@ -74,12 +75,12 @@ int Decompress(const std::vector<std::string>& Arguments, bool Zlib)
         TZlibStream Decoder(In.get(), dmDecompress);
         CopyAll(Decoder, Out.Stream());
         if (!Decoder.TrailerChecked())
-            throw EInOutError(ReadLessThanExpectedText);
+            throw EInOutError(ProgramMessage(ReadLessThanExpectedText));
     } else {
         TDeflateStream Decoder(In.get(), dmDecompress);
         CopyAll(Decoder, Out.Stream());
         if (!Decoder.FinalBlockDone())
-            throw EInOutError(ReadLessThanExpectedText);
+            throw EInOutError(ProgramMessage(ReadLessThanExpectedText));
     }
     Out.Commit();
     return 0;

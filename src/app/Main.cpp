@@ -38,8 +38,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <mutex>
-
 
 namespace tavrolin {
 
@@ -411,20 +411,15 @@ void TMainForm::FirstShow()
 
 void TMainForm::BuildBottomBar()
 {
-    const auto& Buttons = BottomBarActions();
-    int Left = 0;
-    const auto Place = [&Left](QWidget* Button) {
-        Button->move(Left, 0);
-        Button->show();
-        Left += Button->width();
-    };
-    for (const auto& Names : Buttons) {
+    for (const auto& Names : BottomBarActions()) {
         std::vector<QAction*> List;
         for (const char* Name : Names)
             List.push_back(&MainActions->Get(Name));
-        auto* Button = new TShiftSpeedButton(std::move(List), ButtonBar);
+        auto* Button = new TShiftSpeedButton(List, ButtonBar);
         ShiftButtons.push_back(Button);
-        Place(Button);
+        // A language file replaces the captions after the bar is built.
+        for (QAction* Action : List)
+            connect(Action, &QAction::changed, this, &TMainForm::LayOutButtonBar);
     }
     for (const char* Name : {"CompareSearchAction", "CompareFilesAction", "CompareDirectoriesAction"}) {
         QAction& Action = MainActions->Get(Name);
@@ -435,23 +430,59 @@ void TMainForm::BuildBottomBar()
         Button->setToolTip(Action.statusTip());
         Button->setFixedHeight(20 * logicalDpiY() / 96);
         Button->setEnabled(Action.isEnabled());
-        // Also follows the caption, which a language file replaces after the bar is built.
-        connect(&Action, &QAction::changed, Button, [Bar = ButtonBar, Button, &Action] {
+        connect(&Action, &QAction::changed, Button, [this, Button, &Action] {
             Button->setEnabled(Action.isEnabled());
             if (const QString Caption = PlainCaption(Action.text()); Caption != Button->text()) {
                 Button->setText(Caption);
                 Button->setToolTip(Action.statusTip());
                 Button->resize(Button->sizeHint().width(), Button->height());
-                int Next = 0;
-                for (QWidget* Each : Bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-                    Each->move(Next, 0);
-                    Next += Each->width();
-                }
+                LayOutButtonBar();
             }
         });
         connect(Button, &QToolButton::clicked, &Action, &QAction::trigger);
         Button->resize(Button->sizeHint().width(), Button->height());
-        Place(Button);
+    }
+    LayOutButtonBar();
+}
+
+// The buttons in a row from the left. When the function-key buttons' captions (longer in
+// some languages) need more than the bar's width, the narrow buttons keep theirs and the
+// wide ones share the rest, so F1 to F8 always show; the compare buttons follow.
+void TMainForm::LayOutButtonBar()
+{
+    std::vector<int> Widths;
+    int Total = 0;
+    for (const TShiftSpeedButton* Button : ShiftButtons) {
+        Widths.push_back(Button->NaturalWidth());
+        Total += Widths.back();
+    }
+    const int Available = ButtonBar->width();
+    if (Total > Available && Available > 0) {
+        std::vector<int> Sorted = Widths;
+        std::sort(Sorted.begin(), Sorted.end());
+        int Remaining = Available;
+        int Sharing = int(Sorted.size());
+        int Cap = 0;
+        for (const int Width : Sorted) {
+            const int Share = Remaining / Sharing;
+            if (Width > Share) {
+                Cap = Share;
+                break;
+            }
+            Remaining -= Width;
+            --Sharing;
+        }
+        for (int& Width : Widths)
+            Width = std::min(Width, Cap);
+    }
+    int Left = 0;
+    size_t Next = 0;
+    for (QWidget* Each : ButtonBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<TShiftSpeedButton*>(Each))
+            Each->setFixedWidth(Widths[Next++]);
+        Each->move(Left, 0);
+        Each->show();
+        Left += Each->width();
     }
 }
 
@@ -629,6 +660,10 @@ bool TMainForm::ReceiveHandOver(const std::string& AbsolutePath)
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
 {
     const QEvent::Type Type = Event->type();
+    if (Type == QEvent::Resize && Watched == ButtonBar) {
+        LayOutButtonBar();
+        return false;
+    }
     if (Type != QEvent::KeyPress && Type != QEvent::KeyRelease)
         return false;
     auto* Widget = qobject_cast<QWidget*>(Watched);

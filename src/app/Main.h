@@ -142,6 +142,7 @@ private:
     void BindActions();
     void FirstShow();
     void BuildBottomBar();
+    void LayOutButtonBar();
     bool RestoreWindowPlacement();
     void SaveWindowPlacement();
     void ReadOptions();

@@ -3,10 +3,18 @@
 #include "ui/StyleForm.h"
 
 #include <QAction>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 #include <algorithm>
 
 namespace tavrolin {
+
+namespace {
+
+constexpr int CaptionMargin = 12;  // room the style's frame takes around a caption
+
+}  // namespace
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers)
 {
@@ -62,11 +70,7 @@ TShiftSpeedButton::TShiftSpeedButton(std::vector<QAction*> ButtonActions, QWidge
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setFocusPolicy(Qt::NoFocus);
-    // The designed width, widened where the desktop font does not fit a caption.
-    int Width = ShiftButtonWidth(this);
-    for (const QAction* Action : Actions)
-        Width = std::max(Width, fontMetrics().horizontalAdvance(ShiftButtonCaption(*Action)) + 12);
-    setFixedSize(Width, 20 * logicalDpiY() / 96);
+    setFixedSize(NaturalWidth(), 20 * logicalDpiY() / 96);
     for (QAction* Action : Actions)
         connect(Action, &QAction::changed, this, [this, Action] {
             if (Action == Current)
@@ -77,6 +81,23 @@ TShiftSpeedButton::TShiftSpeedButton(std::vector<QAction*> ButtonActions, QWidge
             Current->trigger();
     });
     SetModifierState(0);
+}
+
+int TShiftSpeedButton::NaturalWidth() const
+{
+    int Width = ShiftButtonWidth(this);
+    for (const QAction* Action : Actions)
+        Width = std::max(Width, fontMetrics().horizontalAdvance(ShiftButtonCaption(*Action)) + CaptionMargin);
+    return Width;
+}
+
+void TShiftSpeedButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter Painter(this);
+    QStyleOptionToolButton Option;
+    initStyleOption(&Option);
+    Option.text = fontMetrics().elidedText(Option.text, Qt::ElideRight, width() - CaptionMargin);
+    Painter.drawComplexControl(QStyle::CC_ToolButton, Option);
 }
 
 void TShiftSpeedButton::SetModifierState(TShiftState State)

@@ -31,6 +31,12 @@ public:
 
     void SetModifierState(TShiftState State);
     QAction* CurrentAction() const { return Current; }
+    // The designed width, or what its longest caption needs where that is more.
+    int NaturalWidth() const;
+
+protected:
+    // A caption wider than the button is cut with an ellipsis; the tool tip names the command.
+    void paintEvent(QPaintEvent* Event) override;
 
 private:
     void Refresh();

@@ -13,8 +13,8 @@ namespace tavrolin {
 
 namespace {
 
-const char* const DataErrorText = "SBitmapDataError";
-const char* const FormatErrorText = "SUnsupportedBitmap";
+const char* const DataErrorSymbol = "SBitmapDataError";
+const char* const FormatErrorSymbol = "SUnsupportedBitmap";
 
 [[noreturn]] void Fail(const char* Symbol) { throw ELinearBitmap(ProgramMessage(Symbol)); }
 
@@ -64,8 +64,8 @@ void DecodeRLE(TByteCursor& In, TLinearBitmap& Image, bool FourBit, bool TopDown
         ++X;
     };
     while (Row < H && In.Remaining() >= 2) {
-        const std::uint8_t Count = In.U8(DataErrorText);
-        const std::uint8_t Value = In.U8(DataErrorText);
+        const std::uint8_t Count = In.U8(DataErrorSymbol);
+        const std::uint8_t Value = In.U8(DataErrorSymbol);
         if (Count > 0) {
             for (int I = 0; I < Count; ++I)
                 Put(FourBit ? std::uint8_t(I % 2 == 0 ? Value >> 4 : Value & 15) : Value);
@@ -77,15 +77,15 @@ void DecodeRLE(TByteCursor& In, TLinearBitmap& Image, bool FourBit, bool TopDown
         } else if (Value == 1) {
             return;
         } else if (Value == 2) {
-            X += In.U8(DataErrorText);
-            Row += In.U8(DataErrorText);
+            X += In.U8(DataErrorSymbol);
+            Row += In.U8(DataErrorSymbol);
         } else {
             const std::size_t Bytes = FourBit ? (Value + 1u) / 2 : Value;
-            const std::uint8_t* P = In.Take(Bytes, DataErrorText);
+            const std::uint8_t* P = In.Take(Bytes, DataErrorSymbol);
             for (int I = 0; I < Value; ++I)
                 Put(FourBit ? std::uint8_t(I % 2 == 0 ? P[I / 2] >> 4 : P[I / 2] & 15) : P[I]);
             if (Bytes & 1)
-                In.Take(1, DataErrorText);
+                In.Take(1, DataErrorSymbol);
         }
     }
 }
@@ -97,58 +97,58 @@ void ReadBMP(const std::uint8_t* Data, std::size_t Size, TLinearBitmap& Image)
     TByteCursor In(Data, Size, Fail);
     const std::uint8_t* Magic = In.Take(2, "SUnsupportedFormat");
     In.Require(Magic[0] == 'B' && Magic[1] == 'M', "SUnsupportedFormat");
-    In.Take(8, DataErrorText);
-    const std::uint32_t PixelOffset = In.Le32(DataErrorText);
-    const std::uint32_t HeaderSize = In.Le32(DataErrorText);
+    In.Take(8, DataErrorSymbol);
+    const std::uint32_t PixelOffset = In.Le32(DataErrorSymbol);
+    const std::uint32_t HeaderSize = In.Le32(DataErrorSymbol);
     std::int64_t Width = 0, Height = 0;
     unsigned BitCount = 0;
     std::uint32_t Compression = biRGB, ColorsUsed = 0;
     std::uint32_t Masks[3] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu};
     int PaletteEntryBytes = 4;
     if (HeaderSize == 12) {
-        Width = In.Le16(DataErrorText);
-        Height = std::int16_t(In.Le16(DataErrorText));
-        In.Le16(DataErrorText);
-        BitCount = In.Le16(DataErrorText);
+        Width = In.Le16(DataErrorSymbol);
+        Height = std::int16_t(In.Le16(DataErrorSymbol));
+        In.Le16(DataErrorSymbol);
+        BitCount = In.Le16(DataErrorSymbol);
         PaletteEntryBytes = 3;
     } else {
         In.Require(HeaderSize == 40 || HeaderSize == 52 || HeaderSize == 56 || HeaderSize == 64 ||
                        HeaderSize == 108 || HeaderSize == 124,
-                   FormatErrorText);
-        Width = std::int32_t(In.Le32(DataErrorText));
-        Height = std::int32_t(In.Le32(DataErrorText));
-        In.Le16(DataErrorText);
-        BitCount = In.Le16(DataErrorText);
-        Compression = In.Le32(DataErrorText);
-        In.Take(12, DataErrorText);
-        ColorsUsed = In.Le32(DataErrorText);
-        In.Take(4, DataErrorText);
+                   FormatErrorSymbol);
+        Width = std::int32_t(In.Le32(DataErrorSymbol));
+        Height = std::int32_t(In.Le32(DataErrorSymbol));
+        In.Le16(DataErrorSymbol);
+        BitCount = In.Le16(DataErrorSymbol);
+        Compression = In.Le32(DataErrorSymbol);
+        In.Take(12, DataErrorSymbol);
+        ColorsUsed = In.Le32(DataErrorSymbol);
+        In.Take(4, DataErrorSymbol);
         // OS/2 2.x headers use compression 3 for Huffman 1D and 4 for RLE24.
-        In.Require(HeaderSize != 64 || Compression <= biRLE4, FormatErrorText);
+        In.Require(HeaderSize != 64 || Compression <= biRLE4, FormatErrorSymbol);
         if (HeaderSize >= 52 || Compression == biBitFields || Compression == biAlphaBitFields) {
             for (std::uint32_t& Mask : Masks)
-                Mask = In.Le32(DataErrorText);
+                Mask = In.Le32(DataErrorSymbol);
         }
-        In.Seek(14 + HeaderSize, DataErrorText);
+        In.Seek(14 + HeaderSize, DataErrorSymbol);
     }
     const bool TopDown = Height < 0;
     Width = Width < 0 ? -Width : Width;
     Height = Height < 0 ? -Height : Height;
-    In.Require(Width >= 1 && Height >= 1, DataErrorText);
+    In.Require(Width >= 1 && Height >= 1, DataErrorSymbol);
     const bool Paletted = BitCount == 1 || BitCount == 4 || BitCount == 8;
-    In.Require(Paletted || BitCount == 16 || BitCount == 24 || BitCount == 32, FormatErrorText);
+    In.Require(Paletted || BitCount == 16 || BitCount == 24 || BitCount == 32, FormatErrorSymbol);
     const bool Fields = Compression == biBitFields || Compression == biAlphaBitFields;
     In.Require(Compression == biRGB || (Compression == biRLE8 && BitCount == 8) ||
                    (Compression == biRLE4 && BitCount == 4) || (Fields && (BitCount == 16 || BitCount == 32)),
-               FormatErrorText);
+               FormatErrorSymbol);
     const std::int64_t Stride = ((Width * BitCount + 31) / 32) * 4;
     const bool RLE = Compression == biRLE8 || Compression == biRLE4;
     In.Require(Width <= MaxImageBytes / Height / (Paletted ? 1 : 3), "SOutOfMemory");
-    In.Require(PixelOffset <= Size, DataErrorText);
+    In.Require(PixelOffset <= Size, DataErrorSymbol);
     // Uncompressed rows must all be in the file before any memory is taken for them; run
     // codes and skips stand for many pixels, but not for unlimited ones.
-    In.Require(RLE || Stride * Height <= std::int64_t(Size - PixelOffset), DataErrorText);
-    In.Require(!RLE || Width * Height <= std::int64_t(Size) * 65536, DataErrorText);
+    In.Require(RLE || Stride * Height <= std::int64_t(Size - PixelOffset), DataErrorSymbol);
+    In.Require(!RLE || Width * Height <= std::int64_t(Size) * 65536, DataErrorSymbol);
 
     TLinearBitmap Result(int(Width), int(Height), Paletted ? pfIndexed8 : pfBGR24);
     if (Paletted) {
@@ -161,9 +161,9 @@ void ReadBMP(const std::uint8_t* Data, std::size_t Size, TLinearBitmap& Image)
         if (TableStart < PixelOffset)
             Entries = std::min<std::uint32_t>(Entries, std::uint32_t((PixelOffset - TableStart) / PaletteEntryBytes));
         for (std::uint32_t I = 0; I < Entries; ++I)
-            std::memcpy(Palette + 3 * I, In.Take(std::size_t(PaletteEntryBytes), DataErrorText), 3);
+            std::memcpy(Palette + 3 * I, In.Take(std::size_t(PaletteEntryBytes), DataErrorSymbol), 3);
     }
-    In.Seek(PixelOffset, DataErrorText);
+    In.Seek(PixelOffset, DataErrorSymbol);
     if (RLE) {
         DecodeRLE(In, Result, Compression == biRLE4, TopDown);
         Image.TakeOver(Result);
@@ -172,7 +172,7 @@ void ReadBMP(const std::uint8_t* Data, std::size_t Size, TLinearBitmap& Image)
     const TChannel Red(Masks[0]), Green(Masks[1]), Blue(Masks[2]);
     const TChannel Red555(0x7C00), Green555(0x03E0), Blue555(0x001F);
     for (std::int64_t Y = 0; Y < Height; ++Y) {
-        const std::uint8_t* Src = In.Take(std::size_t(Stride), DataErrorText);
+        const std::uint8_t* Src = In.Take(std::size_t(Stride), DataErrorSymbol);
         std::uint8_t* Dest = Result.ScanLine(int(TopDown ? Y : Height - 1 - Y));
         switch (BitCount) {
         case 1:

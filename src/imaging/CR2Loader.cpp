@@ -9,7 +9,7 @@ namespace tavrolin {
 
 namespace {
 
-const char* const UnsupportedText = "SUnsupportedFormat";
+const char* const UnsupportedSymbol = "SUnsupportedFormat";
 
 }  // namespace
 
@@ -52,7 +52,7 @@ void TCR2Loader::Load(TSeekableStream& Stream, const std::string& FileName, TLin
     PNGLoader().ForgetImage(Image);
     const TReadAt Read = StreamReader(Stream);
     if (!HasTiffHeader(Read, 0))
-        throw ELinearBitmap(ProgramMessage(UnsupportedText));
+        throw ELinearBitmap(ProgramMessage(UnsupportedSymbol));
     const std::uint64_t Size = std::uint64_t(Stream.Size());
     for (const TTiffDirectory& Directory : ReadTiffChain(Read, 0, Size)) {
         std::uint32_t Width = 0, Length = 0, Offset = 0, Bytes = 0;
@@ -92,7 +92,7 @@ void TCR2Loader::Load(TSeekableStream& Stream, const std::string& FileName, TLin
             Image.Dispose();
         }
     }
-    throw ELinearBitmap(ProgramMessage(UnsupportedText));
+    throw ELinearBitmap(ProgramMessage(UnsupportedSymbol));
 }
 
 void TCR2Loader::LoadFromStream(TBaseStream& Stream, const std::string&, TLinearBitmap& Image)
@@ -117,7 +117,7 @@ double TCR2Loader::ReadRawDateTime(const std::string& FileName)
     TFileStream File(FileName, faRead | faShareRead);
     const TReadAt Read = StreamReader(File);
     if (!HasTiffHeader(Read, 0))
-        throw ELinearBitmap(ProgramMessage(UnsupportedText));
+        throw ELinearBitmap(ProgramMessage(UnsupportedSymbol));
     for (const TTiffDirectory& Directory : ReadTiffChain(Read, 0, std::uint64_t(File.Size()))) {
         const TTiffEntry* Date = Directory.Find(ttDateTime);
         if (!Date || Date->Type != 2 || Date->Count == 0)

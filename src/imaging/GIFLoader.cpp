@@ -14,7 +14,7 @@ namespace tavrolin {
 
 namespace {
 
-const char* const DataErrorText = "SBitmapDataError";
+const char* const DataErrorSymbol = "SBitmapDataError";
 
 // One GIF code is at least 3 bits and stands for at most 4096 pixels, so a frame cannot
 // have more pixels than this many per byte of file.
@@ -54,7 +54,7 @@ struct TDecoderCloser {
 [[noreturn]] void FailWith(int ErrorCode)
 {
     const char* Text = GifErrorString(ErrorCode);
-    throw ELinearBitmap(ProgramMessage(DataErrorText) + (Text ? std::string(": ") + Text : std::string()));
+    throw ELinearBitmap(ProgramMessage(DataErrorSymbol) + (Text ? std::string(": ") + Text : std::string()));
 }
 
 void Require(bool Condition, const char* Message)
@@ -78,7 +78,7 @@ std::int64_t TGIFLoader::ReadGIF(const std::uint8_t* Data, std::size_t Size, TLi
         if (DGifGetRecordType(File.get(), &Record) == GIF_ERROR)
             FailWith(File->Error);
         if (Record == TERMINATE_RECORD_TYPE)
-            throw ELinearBitmap(ProgramMessage(DataErrorText));
+            throw ELinearBitmap(ProgramMessage(DataErrorSymbol));
         if (Record == EXTENSION_RECORD_TYPE) {
             int Code = 0;
             GifByteType* Block = nullptr;
@@ -102,8 +102,8 @@ std::int64_t TGIFLoader::ReadGIF(const std::uint8_t* Data, std::size_t Size, TLi
         const GifImageDesc& Desc = File->Image;
         const ColorMapObject* Map = Desc.ColorMap ? Desc.ColorMap : File->SColorMap;
         const int W = Desc.Width, H = Desc.Height;
-        Require(W >= 1 && H >= 1, DataErrorText);
-        Require(std::int64_t(W) * H <= std::int64_t(Size) * MaxPixelsPerFileByte, DataErrorText);
+        Require(W >= 1 && H >= 1, DataErrorSymbol);
+        Require(std::int64_t(W) * H <= std::int64_t(Size) * MaxPixelsPerFileByte, DataErrorSymbol);
         // The frame is placed on the logical screen when it fits there.
         const bool OnScreen = Desc.Left >= 0 && Desc.Top >= 0 && Desc.Left + W <= File->SWidth &&
                               Desc.Top + H <= File->SHeight &&

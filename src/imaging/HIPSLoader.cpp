@@ -15,18 +15,18 @@ namespace tavrolin {
 
 namespace {
 
-const char* const DataErrorText = "SBitmapDataError";
-const char* const FormatErrorText = "SUnsupportedBitmap";
+const char* const DataErrorSymbol = "SBitmapDataError";
+const char* const FormatErrorSymbol = "SUnsupportedBitmap";
 
 [[noreturn]] void Fail(const char* Symbol) { throw ELinearBitmap(ProgramMessage(Symbol)); }
 
 std::string_view NextLine(TByteCursor& In)
 {
-    In.Require(In.Remaining() > 0, DataErrorText);
+    In.Require(In.Remaining() > 0, DataErrorSymbol);
     const std::uint8_t* Start = In.Base() + In.Position();
     const auto* End = static_cast<const std::uint8_t*>(std::memchr(Start, '\n', In.Remaining()));
     const std::size_t Length = End ? std::size_t(End - Start) : In.Remaining();
-    In.Take(End ? Length + 1 : Length, DataErrorText);
+    In.Take(End ? Length + 1 : Length, DataErrorSymbol);
     std::string_view Line(reinterpret_cast<const char*>(Start), Length);
     if (!Line.empty() && Line.back() == '\r')
         Line.remove_suffix(1);
@@ -46,7 +46,7 @@ bool ParseInteger(std::string_view Text, std::int64_t& Value)
 std::int64_t IntegerLine(TByteCursor& In)
 {
     std::int64_t Value = 0;
-    In.Require(ParseInteger(NextLine(In), Value), DataErrorText);
+    In.Require(ParseInteger(NextLine(In), Value), DataErrorSymbol);
     return Value;
 }
 
@@ -80,17 +80,17 @@ void ReadHIPS(const std::uint8_t* Data, std::size_t Size, TLinearBitmap& Image)
         std::int64_t Frames = 0;
         Found = ParseInteger(NextLine(In), Frames) && Frames < 500;
     }
-    In.Require(Found, DataErrorText);
+    In.Require(Found, DataErrorSymbol);
     NextLine(In);
     const std::string_view RowText = NextLine(In);
     std::int64_t Rows = 0, Columns = 0;
-    In.Require(ParseInteger(RowText, Rows), DataErrorText);
+    In.Require(ParseInteger(RowText, Rows), DataErrorSymbol);
     Columns = IntegerLine(In);
     const std::string_view Next = NextLine(In);
     int PixelFormat = 0;
     std::int64_t Planes = 1;
     if (Next != RowText) {
-        In.Require(Next == "8", FormatErrorText);
+        In.Require(Next == "8", FormatErrorSymbol);
         for (int I = 0; I < 4; ++I)
             NextLine(In);
     } else {
@@ -107,31 +107,31 @@ void ReadHIPS(const std::uint8_t* Data, std::size_t Size, TLinearBitmap& Image)
         else if (Format == "37")
             PixelFormat = 37;
         else
-            Fail(FormatErrorText);
+            Fail(FormatErrorSymbol);
         if (!ParseInteger(NextLine(In), Planes) || Planes < 1 || Planes > 500)
             Planes = 1;
         for (int I = 0; I < 2; ++I) {
             std::int64_t Skip = 0;
             if (ParseInteger(NextLine(In), Skip) && Skip > 0) {
-                In.Require(std::uint64_t(Skip) <= In.Remaining(), DataErrorText);
-                In.Take(std::size_t(Skip), DataErrorText);
+                In.Require(std::uint64_t(Skip) <= In.Remaining(), DataErrorSymbol);
+                In.Take(std::size_t(Skip), DataErrorSymbol);
             }
         }
         const std::int64_t Parameters = IntegerLine(In);
-        In.Require(Parameters >= 0, DataErrorText);
+        In.Require(Parameters >= 0, DataErrorSymbol);
         for (std::int64_t I = 0; I < Parameters; ++I)
             NextLine(In);
         NextLine(In);
     }
-    In.Require(Rows >= 1 && Columns >= 1 && Rows <= 0x7FFFFFFF && Columns <= 0x7FFFFFFF, DataErrorText);
+    In.Require(Rows >= 1 && Columns >= 1 && Rows <= 0x7FFFFFFF && Columns <= 0x7FFFFFFF, DataErrorSymbol);
     const std::int64_t Pixels = Rows * Columns;
     const bool Gray = PixelFormat == 0 || (PixelFormat == 3 && Planes == 1);
     In.Require(Pixels <= MaxImageBytes / (Gray ? 1 : 3), "SOutOfMemory");
     std::int64_t BytesPerPixel = PixelFormat == 0 ? 1 : PixelFormat == 35 ? 3 : PixelFormat == 37 ? 12 : 4;
     if (PixelFormat == 3 && Planes > 1)
         BytesPerPixel = 4 * std::min<std::int64_t>(Planes, 3);
-    In.Require(std::uint64_t(Pixels) <= In.Remaining() / std::uint64_t(BytesPerPixel), DataErrorText);
-    const std::uint8_t* P = In.Take(std::size_t(Pixels * BytesPerPixel), DataErrorText);
+    In.Require(std::uint64_t(Pixels) <= In.Remaining() / std::uint64_t(BytesPerPixel), DataErrorSymbol);
+    const std::uint8_t* P = In.Take(std::size_t(Pixels * BytesPerPixel), DataErrorSymbol);
 
     TLinearBitmap Result(int(Columns), int(Rows), Gray ? pfIndexed8 : pfBGR24);
     std::uint8_t* Dest = Result.Pixels();

@@ -11,7 +11,7 @@ namespace tavrolin {
 
 namespace {
 
-const char* const DataErrorText = "SBitmapDataError";
+const char* const DataErrorSymbol = "SBitmapDataError";
 
 [[noreturn]] void Fail(const char* Symbol) { throw ELinearBitmap(ProgramMessage(Symbol)); }
 
@@ -29,7 +29,7 @@ TIconImage IconFromPNG(const std::uint8_t* Data, std::size_t Size)
     TPNGLoader::ReadPNG(Stream, Image, Info, true);
     // The icon form takes six bytes per pixel more than the PNG image.
     if (std::int64_t(Image.Width()) * Image.Height() > MaxIconListPixels)
-        Fail(DataErrorText);
+        Fail(DataErrorSymbol);
     TIconImage Icon;
     Icon.Width = Image.Width();
     Icon.Height = Image.Height();
@@ -59,19 +59,19 @@ TIconImage IconFromPNG(const std::uint8_t* Data, std::size_t Size)
 bool IconFromBitmap(TByteCursor& In, int EntryWidth, int EntryHeight, TIconImage& Icon)
 {
     const std::size_t HeaderStart = In.Position();
-    const std::uint32_t HeaderSize = In.Le32(DataErrorText);
-    const std::int32_t Width = std::int32_t(In.Le32(DataErrorText));
-    const std::int32_t Height = std::int32_t(In.Le32(DataErrorText));
-    In.Le16(DataErrorText);
-    const unsigned Bits = In.Le16(DataErrorText);
-    In.Take(16, DataErrorText);
-    const std::uint32_t ColorsUsed = In.Le32(DataErrorText);
-    In.Require(HeaderSize >= 40 && HeaderSize <= 1024, DataErrorText);
+    const std::uint32_t HeaderSize = In.Le32(DataErrorSymbol);
+    const std::int32_t Width = std::int32_t(In.Le32(DataErrorSymbol));
+    const std::int32_t Height = std::int32_t(In.Le32(DataErrorSymbol));
+    In.Le16(DataErrorSymbol);
+    const unsigned Bits = In.Le16(DataErrorSymbol);
+    In.Take(16, DataErrorSymbol);
+    const std::uint32_t ColorsUsed = In.Le32(DataErrorSymbol);
+    In.Require(HeaderSize >= 40 && HeaderSize <= 1024, DataErrorSymbol);
     if (Width != EntryWidth || Height / 2 != EntryHeight)
         return false;
     if (Bits != 1 && Bits != 4 && Bits != 8 && Bits != 24 && Bits != 32)
         throw ELinearBitmap(ProgramMessage("SUnsupportedPixelBits", {std::to_string(Bits)}));
-    In.Seek(HeaderStart + HeaderSize, DataErrorText);
+    In.Seek(HeaderStart + HeaderSize, DataErrorSymbol);
     const int W = Width, H = EntryHeight;
     Icon.Width = W;
     Icon.Height = H;
@@ -81,7 +81,7 @@ bool IconFromBitmap(TByteCursor& In, int EntryWidth, int EntryHeight, TIconImage
         const std::uint32_t Entries = ColorsUsed == 0 || ColorsUsed > Max ? Max : ColorsUsed;
         Icon.Palette.assign(768, 0);
         for (std::uint32_t I = 0; I < Entries; ++I)
-            std::memcpy(&Icon.Palette[3 * I], In.Take(4, DataErrorText), 3);
+            std::memcpy(&Icon.Palette[3 * I], In.Take(4, DataErrorSymbol), 3);
     }
     const std::size_t Stride = ((std::size_t(W) * Bits + 31) / 32) * 4;
     const std::size_t MaskStride = ((std::size_t(W) + 31) / 32) * 4;
@@ -89,7 +89,7 @@ bool IconFromBitmap(TByteCursor& In, int EntryWidth, int EntryHeight, TIconImage
     Icon.Pixels.assign(Count * (Bits <= 8 ? 1 : 4), 0);
     Icon.Transparent.assign(Count, 0);
     for (int Y = H - 1; Y >= 0; --Y) {
-        const std::uint8_t* Row = In.Take(Stride, DataErrorText);
+        const std::uint8_t* Row = In.Take(Stride, DataErrorSymbol);
         std::uint8_t* Dest = &Icon.Pixels[std::size_t(Y) * W * (Bits <= 8 ? 1 : 4)];
         for (int X = 0; X < W; ++X) {
             switch (Bits) {
@@ -111,12 +111,12 @@ bool IconFromBitmap(TByteCursor& In, int EntryWidth, int EntryHeight, TIconImage
     // Some 32-bit icons leave the mask out; their alpha is all there is.
     if (In.Remaining() >= MaskStride * std::size_t(H)) {
         for (int Y = H - 1; Y >= 0; --Y) {
-            const std::uint8_t* Row = In.Take(MaskStride, DataErrorText);
+            const std::uint8_t* Row = In.Take(MaskStride, DataErrorSymbol);
             for (int X = 0; X < W; ++X)
                 Icon.Transparent[std::size_t(Y) * W + X] = (Row[X >> 3] >> (7 - (X & 7))) & 1;
         }
     } else {
-        In.Require(Bits == 32, DataErrorText);
+        In.Require(Bits == 32, DataErrorSymbol);
     }
     return true;
 }
@@ -158,16 +158,16 @@ TIconList TICOLoader::ReadIconList(const std::uint8_t* Data, std::size_t Size)
 {
     TIconList List;
     TByteCursor In(Data, Size, Fail);
-    In.Le16(DataErrorText);
-    List.Type = In.Le16(DataErrorText);
-    const unsigned Count = In.Le16(DataErrorText);
+    In.Le16(DataErrorSymbol);
+    List.Type = In.Le16(DataErrorSymbol);
+    const unsigned Count = In.Le16(DataErrorSymbol);
     std::string FirstError;
     std::int64_t TotalPixels = 0;
     std::uint64_t PNGBytes = 0;
     for (unsigned I = 0; I < Count; ++I) {
         try {
-            In.Seek(6 + 16 * std::size_t(I), DataErrorText);
-            const std::uint8_t* Entry = In.Take(16, DataErrorText);
+            In.Seek(6 + 16 * std::size_t(I), DataErrorSymbol);
+            const std::uint8_t* Entry = In.Take(16, DataErrorSymbol);
             // A width or height byte of 0 stands for 256 pixels.
             const int Width = Entry[0] == 0 ? 256 : Entry[0];
             const int Height = Entry[1] == 0 ? 256 : Entry[1];
@@ -175,7 +175,7 @@ TIconList TICOLoader::ReadIconList(const std::uint8_t* Data, std::size_t Size)
                                          std::uint32_t(Entry[11]) << 24;
             const std::uint32_t Offset = std::uint32_t(Entry[12] | Entry[13] << 8 | Entry[14] << 16) |
                                          std::uint32_t(Entry[15]) << 24;
-            In.Require(Offset < Size, DataErrorText);
+            In.Require(Offset < Size, DataErrorSymbol);
             const std::size_t Available = std::min<std::size_t>(Length == 0 ? Size : Length, Size - Offset);
             TIconImage Icon;
             if (Available >= 8 && std::memcmp(Data + Offset, PNGSignature, 8) == 0) {

@@ -62,7 +62,7 @@ void WriteBytes(TBaseStream& Stream, const void* Buffer, std::size_t Count)
         return;
     const std::int64_t Written = Stream.Write(Buffer, std::int64_t(Count));
     if (Written != std::int64_t(Count))
-        throw EInOutError(WriteErrorText(WroteLessThanExpectedText));
+        throw EInOutError(WriteErrorText(ProgramMessage(WroteLessThanExpectedText)));
 }
 
 TStrictOff::TStrictOff(TBaseStream& Stream) : Stream(Stream), WasStrict(Stream.Strict())
@@ -92,7 +92,7 @@ int64_t TByteSpanStream::Read(void* Buffer, int64_t Count)
         std::memcpy(Buffer, Data + At, std::size_t(Got));
     At += Got;
     if (Strict() && Got < Count)
-        throw EInOutError(ReadErrorText(ReadLessThanExpectedText));
+        throw EInOutError(ReadErrorText(ProgramMessage(ReadLessThanExpectedText)));
     return Got;
 }
 

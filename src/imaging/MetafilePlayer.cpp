@@ -20,7 +20,7 @@ namespace tavrolin {
 
 namespace {
 
-const char* const InvalidText = "SInvalidMetafile";
+const char* const InvalidSymbol = "SInvalidMetafile";
 
 [[noreturn]] void Fail(const char* Symbol) { throw ELinearBitmap(ProgramMessage(Symbol)); }
 
@@ -186,15 +186,15 @@ private:
     {
         // The device-independent bitmap gets a file header so the BMP reader can take it.
         TByteCursor In(Dib, Size, Fail);
-        const std::uint32_t HeaderSize = In.Le32(InvalidText);
-        In.Require(HeaderSize >= 12 && HeaderSize <= Size, InvalidText);
+        const std::uint32_t HeaderSize = In.Le32(InvalidSymbol);
+        In.Require(HeaderSize >= 12 && HeaderSize <= Size, InvalidSymbol);
         std::uint32_t Offset = 14 + HeaderSize;
         if (HeaderSize >= 40) {
-            In.Seek(14, InvalidText);
-            const unsigned Bits = In.Le16(InvalidText);
-            const std::uint32_t Compression = In.Le32(InvalidText);
-            In.Seek(32, InvalidText);
-            const std::uint32_t Used = In.Le32(InvalidText);
+            In.Seek(14, InvalidSymbol);
+            const unsigned Bits = In.Le16(InvalidSymbol);
+            const std::uint32_t Compression = In.Le32(InvalidSymbol);
+            In.Seek(32, InvalidSymbol);
+            const std::uint32_t Used = In.Le32(InvalidSymbol);
             if (Bits <= 8)
                 Offset += 4 * (Used ? std::min<std::uint32_t>(Used, 256) : 1u << Bits);
             if (HeaderSize == 40 && Compression == 3)
@@ -220,8 +220,8 @@ private:
     std::map<std::uint32_t, TObject> Handles;
 };
 
-std::int16_t S16(TByteCursor& In) { return std::int16_t(In.Le16(InvalidText)); }
-std::int32_t S32(TByteCursor& In) { return std::int32_t(In.Le32(InvalidText)); }
+std::int16_t S16(TByteCursor& In) { return std::int16_t(In.Le16(InvalidSymbol)); }
+std::int32_t S32(TByteCursor& In) { return std::int32_t(In.Le32(InvalidSymbol)); }
 
 void TPlayer::PlayWMF(TByteCursor& File, QRectF Bounds)
 {
@@ -236,13 +236,13 @@ void TPlayer::PlayWMF(TByteCursor& File, QRectF Bounds)
     Apply();
     while (File.Remaining() > 0) {
         const std::size_t Start = File.Position();
-        const std::uint64_t Words = File.Le32(InvalidText);
-        const unsigned Function = File.Le16(InvalidText);
+        const std::uint64_t Words = File.Le32(InvalidSymbol);
+        const unsigned Function = File.Le16(InvalidSymbol);
         if (Function == 0)
             return;
-        File.Require(Words >= 3 && Words * 2 <= File.Length() - Start, InvalidText);
+        File.Require(Words >= 3 && Words * 2 <= File.Length() - Start, InvalidSymbol);
         TByteCursor In(File.Base() + Start + 6, std::size_t(Words * 2 - 6), Fail);
-        File.Seek(Start + std::size_t(Words * 2), InvalidText);
+        File.Seek(Start + std::size_t(Words * 2), InvalidSymbol);
         auto Point = [&In] {
             const double Y = S16(In);
             return QPointF(S16(In), Y);
@@ -269,29 +269,29 @@ void TPlayer::PlayWMF(TByteCursor& File, QRectF Bounds)
         switch (Function) {
         case 0x020B: State.WindowOrg = Point(); Apply(); break;
         case 0x020C: State.WindowExt = Point(); State.Scaled = true; Apply(); break;
-        case 0x0201: State.BackColor = ColorOf(In.Le32(InvalidText)); break;
-        case 0x0102: State.Opaque = In.Le16(InvalidText) == 2; break;
-        case 0x0209: State.TextColor = ColorOf(In.Le32(InvalidText)); break;
-        case 0x0106: State.FillRule = In.Le16(InvalidText) == 2 ? Qt::WindingFill : Qt::OddEvenFill; break;
-        case 0x012E: State.TextAlign = In.Le16(InvalidText); break;
+        case 0x0201: State.BackColor = ColorOf(In.Le32(InvalidSymbol)); break;
+        case 0x0102: State.Opaque = In.Le16(InvalidSymbol) == 2; break;
+        case 0x0209: State.TextColor = ColorOf(In.Le32(InvalidSymbol)); break;
+        case 0x0106: State.FillRule = In.Le16(InvalidSymbol) == 2 ? Qt::WindingFill : Qt::OddEvenFill; break;
+        case 0x012E: State.TextAlign = In.Le16(InvalidSymbol); break;
         case 0x001E: Save(); break;
         case 0x0127: Restore(S16(In)); break;
         case 0x02FA: {
             TObject O;
             O.Kind = TObject::okPen;
-            const unsigned Style = In.Le16(InvalidText);
+            const unsigned Style = In.Le16(InvalidSymbol);
             const double Width = S16(In);
             S16(In);
-            O.Pen = MakePen(Style, Width, In.Le32(InvalidText));
+            O.Pen = MakePen(Style, Width, In.Le32(InvalidSymbol));
             AddObject(std::move(O));
             break;
         }
         case 0x02FC: {
             TObject O;
             O.Kind = TObject::okBrush;
-            const unsigned Style = In.Le16(InvalidText);
-            const std::uint32_t Color = In.Le32(InvalidText);
-            O.Brush = MakeBrush(Style, Color, In.Le16(InvalidText));
+            const unsigned Style = In.Le16(InvalidSymbol);
+            const std::uint32_t Color = In.Le32(InvalidSymbol);
+            O.Brush = MakeBrush(Style, Color, In.Le16(InvalidSymbol));
             AddObject(std::move(O));
             break;
         }
@@ -299,12 +299,12 @@ void TPlayer::PlayWMF(TByteCursor& File, QRectF Bounds)
             TObject O;
             O.Kind = TObject::okFont;
             const int Height = S16(In);
-            In.Take(6, InvalidText);
+            In.Take(6, InvalidSymbol);
             const int Weight = S16(In);
-            const bool Italic = In.U8(InvalidText), Underline = In.U8(InvalidText);
-            In.Take(6, InvalidText);
+            const bool Italic = In.U8(InvalidSymbol), Underline = In.U8(InvalidSymbol);
+            In.Take(6, InvalidSymbol);
             const std::size_t Length = std::min<std::size_t>(In.Remaining(), 32);
-            const char* Face = reinterpret_cast<const char*>(In.Take(Length, InvalidText));
+            const char* Face = reinterpret_cast<const char*>(In.Take(Length, InvalidSymbol));
             O.Font = MakeFont(Height, Weight, Italic, Underline, QString::fromLatin1(Face, int(strnlen(Face, Length))));
             AddObject(std::move(O));
             break;
@@ -319,13 +319,13 @@ void TPlayer::PlayWMF(TByteCursor& File, QRectF Bounds)
             break;
         }
         case 0x012D: {
-            const unsigned Index = In.Le16(InvalidText);
+            const unsigned Index = In.Le16(InvalidSymbol);
             if (Index < Objects.size())
                 Select(Objects[Index]);
             break;
         }
         case 0x01F0: {
-            const unsigned Index = In.Le16(InvalidText);
+            const unsigned Index = In.Le16(InvalidSymbol);
             if (Index < Objects.size())
                 Objects[Index] = TObject();
             break;
@@ -346,8 +346,8 @@ void TPlayer::PlayWMF(TByteCursor& File, QRectF Bounds)
         }
         case 0x0324:
         case 0x0325: {
-            const unsigned Count = In.Le16(InvalidText);
-            In.Require(Count * 4u <= In.Remaining(), InvalidText);
+            const unsigned Count = In.Le16(InvalidSymbol);
+            In.Require(Count * 4u <= In.Remaining(), InvalidSymbol);
             const QPolygonF Polygon = Points(Count);
             if (Function == 0x0324)
                 Painter.drawPolygon(Polygon, State.FillRule);
@@ -356,15 +356,15 @@ void TPlayer::PlayWMF(TByteCursor& File, QRectF Bounds)
             break;
         }
         case 0x0538: {
-            const unsigned Polygons = In.Le16(InvalidText);
-            In.Require(Polygons * 2u <= In.Remaining(), InvalidText);
+            const unsigned Polygons = In.Le16(InvalidSymbol);
+            In.Require(Polygons * 2u <= In.Remaining(), InvalidSymbol);
             std::vector<unsigned> Counts(Polygons);
             for (unsigned& C : Counts)
-                C = In.Le16(InvalidText);
+                C = In.Le16(InvalidSymbol);
             QPainterPath Path;
             Path.setFillRule(State.FillRule);
             for (unsigned C : Counts) {
-                In.Require(C * 4u <= In.Remaining(), InvalidText);
+                In.Require(C * 4u <= In.Remaining(), InvalidSymbol);
                 Path.addPolygon(Points(C));
                 Path.closeSubpath();
             }
@@ -372,24 +372,24 @@ void TPlayer::PlayWMF(TByteCursor& File, QRectF Bounds)
             break;
         }
         case 0x0521: {
-            const unsigned Count = In.Le16(InvalidText);
-            const char* Chars = reinterpret_cast<const char*>(In.Take(Count + (Count & 1), InvalidText));
+            const unsigned Count = In.Le16(InvalidSymbol);
+            const char* Chars = reinterpret_cast<const char*>(In.Take(Count + (Count & 1), InvalidSymbol));
             const QPointF At = Point();
             Text(At, QString::fromLatin1(Chars, int(Count)));
             break;
         }
         case 0x0A32: {
             const QPointF At = Point();
-            const unsigned Count = In.Le16(InvalidText);
-            const unsigned Options = In.Le16(InvalidText);
+            const unsigned Count = In.Le16(InvalidSymbol);
+            const unsigned Options = In.Le16(InvalidSymbol);
             if (Options & 6)
-                In.Take(8, InvalidText);
-            const char* Chars = reinterpret_cast<const char*>(In.Take(Count, InvalidText));
+                In.Take(8, InvalidSymbol);
+            const char* Chars = reinterpret_cast<const char*>(In.Take(Count, InvalidSymbol));
             Text(At, QString::fromLatin1(Chars, int(Count)));
             break;
         }
         case 0x0F43: {
-            In.Take(6, InvalidText);
+            In.Take(6, InvalidSymbol);
             const double SH = S16(In), SW = S16(In), SY = S16(In), SX = S16(In);
             const double DH = S16(In), DW = S16(In), DY = S16(In), DX = S16(In);
             Bitmap(In.Base() + In.Position(), In.Remaining(), QRectF(DX, DY, DW, DH), QRectF(SX, SY, SW, SH));
@@ -405,11 +405,11 @@ void TPlayer::PlayEMF(TByteCursor& File)
 {
     while (File.Remaining() > 0) {
         const std::size_t Start = File.Position();
-        const std::uint32_t Type = File.Le32(InvalidText);
-        const std::uint32_t Size = File.Le32(InvalidText);
-        File.Require(Size >= 8 && Size % 4 == 0 && Size <= File.Length() - Start, InvalidText);
+        const std::uint32_t Type = File.Le32(InvalidSymbol);
+        const std::uint32_t Size = File.Le32(InvalidSymbol);
+        File.Require(Size >= 8 && Size % 4 == 0 && Size <= File.Length() - Start, InvalidSymbol);
         TByteCursor In(File.Base() + Start + 8, Size - 8, Fail);
-        File.Seek(Start + Size, InvalidText);
+        File.Seek(Start + Size, InvalidSymbol);
         auto Point = [&In] {
             const double X = S32(In);
             return QPointF(X, S32(In));
@@ -419,7 +419,7 @@ void TPlayer::PlayEMF(TByteCursor& File)
             return QRectF(QPointF(L, T), QPointF(R, B)).normalized();
         };
         auto Polygon = [&In](bool Short, std::uint32_t Count) {
-            In.Require(std::uint64_t(Count) * (Short ? 4 : 8) <= In.Remaining(), InvalidText);
+            In.Require(std::uint64_t(Count) * (Short ? 4 : 8) <= In.Remaining(), InvalidSymbol);
             QPolygonF P;
             for (std::uint32_t I = 0; I < Count; ++I) {
                 const double X = Short ? S16(In) : S32(In);
@@ -457,11 +457,11 @@ void TPlayer::PlayEMF(TByteCursor& File)
             Apply();
             break;
         case 12: State.ViewportOrg = Point(); Apply(); break;
-        case 18: State.Opaque = In.Le32(InvalidText) == 2; break;
-        case 19: State.FillRule = In.Le32(InvalidText) == 2 ? Qt::WindingFill : Qt::OddEvenFill; break;
-        case 22: State.TextAlign = In.Le32(InvalidText); break;
-        case 24: State.TextColor = ColorOf(In.Le32(InvalidText)); break;
-        case 25: State.BackColor = ColorOf(In.Le32(InvalidText)); break;
+        case 18: State.Opaque = In.Le32(InvalidSymbol) == 2; break;
+        case 19: State.FillRule = In.Le32(InvalidSymbol) == 2 ? Qt::WindingFill : Qt::OddEvenFill; break;
+        case 22: State.TextAlign = In.Le32(InvalidSymbol); break;
+        case 24: State.TextColor = ColorOf(In.Le32(InvalidSymbol)); break;
+        case 25: State.BackColor = ColorOf(In.Le32(InvalidSymbol)); break;
         case 27: State.Current = Point(); break;
         case 54: {
             const QPointF To = Point();
@@ -485,7 +485,7 @@ void TPlayer::PlayEMF(TByteCursor& File)
         case 87:
         case 85: {
             Rect();
-            const std::uint32_t Count = In.Le32(InvalidText);
+            const std::uint32_t Count = In.Le32(InvalidSymbol);
             const QPolygonF P = Polygon(Type >= 85, Count);
             if (Type == 3 || Type == 86) {
                 Painter.drawPolygon(P, State.FillRule);
@@ -501,12 +501,12 @@ void TPlayer::PlayEMF(TByteCursor& File)
         }
         case 91: {
             Rect();
-            const std::uint32_t Polygons = In.Le32(InvalidText);
-            In.Le32(InvalidText);
-            In.Require(std::uint64_t(Polygons) * 4 <= In.Remaining(), InvalidText);
+            const std::uint32_t Polygons = In.Le32(InvalidSymbol);
+            In.Le32(InvalidSymbol);
+            In.Require(std::uint64_t(Polygons) * 4 <= In.Remaining(), InvalidSymbol);
             std::vector<std::uint32_t> Counts(Polygons);
             for (std::uint32_t& C : Counts)
-                C = In.Le32(InvalidText);
+                C = In.Le32(InvalidSymbol);
             QPainterPath Path;
             Path.setFillRule(State.FillRule);
             for (std::uint32_t C : Counts) {
@@ -518,47 +518,47 @@ void TPlayer::PlayEMF(TByteCursor& File)
         }
         case 38:
         case 95: {
-            const std::uint32_t Handle = In.Le32(InvalidText);
+            const std::uint32_t Handle = In.Le32(InvalidSymbol);
             TObject O;
             O.Kind = TObject::okPen;
             if (Type == 38) {
-                const unsigned Style = In.Le32(InvalidText);
+                const unsigned Style = In.Le32(InvalidSymbol);
                 const double Width = S32(In);
                 S32(In);
-                O.Pen = MakePen(Style, Width, In.Le32(InvalidText));
+                O.Pen = MakePen(Style, Width, In.Le32(InvalidSymbol));
             } else {
-                In.Take(16, InvalidText);
-                const unsigned Style = In.Le32(InvalidText);
-                const double Width = In.Le32(InvalidText);
-                In.Le32(InvalidText);
-                O.Pen = MakePen(Style, Width, In.Le32(InvalidText));
+                In.Take(16, InvalidSymbol);
+                const unsigned Style = In.Le32(InvalidSymbol);
+                const double Width = In.Le32(InvalidSymbol);
+                In.Le32(InvalidSymbol);
+                O.Pen = MakePen(Style, Width, In.Le32(InvalidSymbol));
             }
             if (Handles.size() < MaxObjects)
                 Handles[Handle] = std::move(O);
             break;
         }
         case 39: {
-            const std::uint32_t Handle = In.Le32(InvalidText);
+            const std::uint32_t Handle = In.Le32(InvalidSymbol);
             TObject O;
             O.Kind = TObject::okBrush;
-            const unsigned Style = In.Le32(InvalidText);
-            const std::uint32_t Color = In.Le32(InvalidText);
-            O.Brush = MakeBrush(Style, Color, In.Le32(InvalidText));
+            const unsigned Style = In.Le32(InvalidSymbol);
+            const std::uint32_t Color = In.Le32(InvalidSymbol);
+            O.Brush = MakeBrush(Style, Color, In.Le32(InvalidSymbol));
             if (Handles.size() < MaxObjects)
                 Handles[Handle] = std::move(O);
             break;
         }
         case 82: {
-            const std::uint32_t Handle = In.Le32(InvalidText);
+            const std::uint32_t Handle = In.Le32(InvalidSymbol);
             const int Height = S32(In);
-            In.Take(12, InvalidText);
+            In.Take(12, InvalidSymbol);
             const int Weight = S32(In);
-            const bool Italic = In.U8(InvalidText), Underline = In.U8(InvalidText);
-            In.Take(6, InvalidText);
+            const bool Italic = In.U8(InvalidSymbol), Underline = In.U8(InvalidSymbol);
+            In.Take(6, InvalidSymbol);
             const std::size_t Chars = std::min<std::size_t>(In.Remaining() / 2, 32);
             QString Face;
             for (std::size_t I = 0; I < Chars; ++I) {
-                const char16_t C = char16_t(In.Le16(InvalidText));
+                const char16_t C = char16_t(In.Le16(InvalidSymbol));
                 if (C == 0)
                     break;
                 Face += QChar(C);
@@ -571,24 +571,24 @@ void TPlayer::PlayEMF(TByteCursor& File)
             break;
         }
         case 37: {
-            const std::uint32_t Handle = In.Le32(InvalidText);
+            const std::uint32_t Handle = In.Le32(InvalidSymbol);
             if (Handle & 0x80000000u)
                 Select(Stock(Handle));
             else if (auto Found = Handles.find(Handle); Found != Handles.end())
                 Select(Found->second);
             break;
         }
-        case 40: Handles.erase(In.Le32(InvalidText)); break;
+        case 40: Handles.erase(In.Le32(InvalidSymbol)); break;
         case 84: {
-            In.Take(28, InvalidText);
+            In.Take(28, InvalidSymbol);
             const QPointF At = Point();
-            const std::uint32_t Count = In.Le32(InvalidText);
-            const std::uint32_t Offset = In.Le32(InvalidText);
-            In.Require(Offset >= 8 && Count <= 65536 && Offset - 8 + std::uint64_t(Count) * 2 <= Size - 8, InvalidText);
+            const std::uint32_t Count = In.Le32(InvalidSymbol);
+            const std::uint32_t Offset = In.Le32(InvalidSymbol);
+            In.Require(Offset >= 8 && Count <= 65536 && Offset - 8 + std::uint64_t(Count) * 2 <= Size - 8, InvalidSymbol);
             TByteCursor Chars(In.Base() + (Offset - 8), std::size_t(Count) * 2, Fail);
             QString Text;
             for (std::uint32_t I = 0; I < Count; ++I)
-                Text += QChar(char16_t(Chars.Le16(InvalidText)));
+                Text += QChar(char16_t(Chars.Le16(InvalidSymbol)));
             this->Text(At, Text);
             break;
         }
@@ -596,14 +596,14 @@ void TPlayer::PlayEMF(TByteCursor& File)
             const QRectF Unused = Rect();
             (void)Unused;
             const double DX = S32(In), DY = S32(In), SX = S32(In), SY = S32(In), SW = S32(In), SH = S32(In);
-            const std::uint32_t OffBmi = In.Le32(InvalidText), CbBmi = In.Le32(InvalidText);
-            const std::uint32_t OffBits = In.Le32(InvalidText), CbBits = In.Le32(InvalidText);
-            In.Take(8, InvalidText);
+            const std::uint32_t OffBmi = In.Le32(InvalidSymbol), CbBmi = In.Le32(InvalidSymbol);
+            const std::uint32_t OffBits = In.Le32(InvalidSymbol), CbBits = In.Le32(InvalidSymbol);
+            In.Take(8, InvalidSymbol);
             const double DW = S32(In), DH = S32(In);
             // Header and bits lie within the record; they are joined into one bitmap.
             In.Require(OffBmi >= 8 && CbBmi <= Size && OffBmi <= Size - CbBmi && OffBits >= 8 && CbBits <= Size &&
                            OffBits <= Size - CbBits,
-                       InvalidText);
+                       InvalidSymbol);
             std::vector<std::uint8_t> Dib(File.Base() + Start + OffBmi, File.Base() + Start + OffBmi + CbBmi);
             Dib.insert(Dib.end(), File.Base() + Start + OffBits, File.Base() + Start + OffBits + CbBits);
             Bitmap(Dib.data(), Dib.size(), QRectF(DX, DY, DW, DH), QRectF(SX, SY, SW, SH));
@@ -620,70 +620,70 @@ void TPlayer::PlayEMF(TByteCursor& File)
 bool IsEnhancedMetafile(const std::uint8_t* Data, std::size_t Size)
 {
     TByteCursor In(Data, Size, Fail);
-    if (Size < 44 || In.Le32(InvalidText) != 1)
+    if (Size < 44 || In.Le32(InvalidSymbol) != 1)
         return false;
-    In.Seek(40, InvalidText);
-    return In.Le32(InvalidText) == EMFSignature;
+    In.Seek(40, InvalidSymbol);
+    return In.Le32(InvalidSymbol) == EMFSignature;
 }
 
 TMetafileSize MetafileSize(const std::uint8_t* Data, std::size_t Size)
 {
     TByteCursor In(Data, Size, Fail);
     if (IsEnhancedMetafile(Data, Size)) {
-        In.Seek(8, InvalidText);
+        In.Seek(8, InvalidSymbol);
         const double L = S32(In), T = S32(In), R = S32(In), B = S32(In);
         return FitSize(R - L + 1, B - T + 1);
     }
-    In.Require(Size >= 18, InvalidText);
-    if (In.Le32(InvalidText) == PlaceableKey) {
-        In.Take(2, InvalidText);
+    In.Require(Size >= 18, InvalidSymbol);
+    if (In.Le32(InvalidSymbol) == PlaceableKey) {
+        In.Take(2, InvalidSymbol);
         const double L = S16(In), T = S16(In), R = S16(In), B = S16(In);
-        const double Inch = In.Le16(InvalidText);
+        const double Inch = In.Le16(InvalidSymbol);
         const double Scale = Inch > 0 ? 96 / Inch : 1;
         return FitSize(std::abs(R - L) * Scale, std::abs(B - T) * Scale);
     }
     // Without a placeable header the size is the window extent of the records.
-    In.Seek(0, InvalidText);
-    In.Require(In.Le16(InvalidText) <= 2 && In.Le16(InvalidText) == 9, InvalidText);
-    In.Seek(18, InvalidText);
+    In.Seek(0, InvalidSymbol);
+    In.Require(In.Le16(InvalidSymbol) <= 2 && In.Le16(InvalidSymbol) == 9, InvalidSymbol);
+    In.Seek(18, InvalidSymbol);
     while (In.Remaining() >= 6) {
         const std::size_t Start = In.Position();
-        const std::uint64_t Words = In.Le32(InvalidText);
-        const unsigned Function = In.Le16(InvalidText);
+        const std::uint64_t Words = In.Le32(InvalidSymbol);
+        const unsigned Function = In.Le16(InvalidSymbol);
         if (Function == 0 || Words < 3 || Words * 2 > Size - Start)
             break;
         if (Function == 0x020C && Words >= 5) {
             const double Y = S16(In), X = S16(In);
             return FitSize(std::abs(X), std::abs(Y));
         }
-        In.Seek(Start + std::size_t(Words * 2), InvalidText);
+        In.Seek(Start + std::size_t(Words * 2), InvalidSymbol);
     }
-    Fail(InvalidText);
+    Fail(InvalidSymbol);
 }
 
 void PlayMetafile(const std::uint8_t* Data, std::size_t Size, QImage& Target)
 {
     TByteCursor In(Data, Size, Fail);
     if (IsEnhancedMetafile(Data, Size)) {
-        In.Seek(8, InvalidText);
+        In.Seek(8, InvalidSymbol);
         const double L = S32(In), T = S32(In), R = S32(In), B = S32(In);
         // A picture cut down to the size limit scales the device coordinates with it.
         TPlayer Player(Target, QPointF(L, T),
                        QPointF(Target.width() / std::max(1.0, R - L + 1), Target.height() / std::max(1.0, B - T + 1)));
-        In.Seek(0, InvalidText);
+        In.Seek(0, InvalidSymbol);
         Player.PlayEMF(In);
         return;
     }
     QRectF Bounds;
-    if (In.Le32(InvalidText) == PlaceableKey) {
-        In.Take(2, InvalidText);
+    if (In.Le32(InvalidSymbol) == PlaceableKey) {
+        In.Take(2, InvalidSymbol);
         const double L = S16(In), T = S16(In), R = S16(In), B = S16(In);
         Bounds = QRectF(QPointF(L, T), QPointF(R, B)).normalized();
-        In.Seek(22, InvalidText);
+        In.Seek(22, InvalidSymbol);
     } else {
-        In.Seek(0, InvalidText);
+        In.Seek(0, InvalidSymbol);
     }
-    In.Take(18, InvalidText);
+    In.Take(18, InvalidSymbol);
     TPlayer Player(Target, QPointF(0, 0));
     Player.PlayWMF(In, Bounds);
 }

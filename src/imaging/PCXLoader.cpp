@@ -11,8 +11,8 @@ namespace tavrolin {
 
 namespace {
 
-const char* const DataErrorText = "SBitmapDataError";
-const char* const FormatErrorText = "SUnsupportedFormat";
+const char* const DataErrorSymbol = "SBitmapDataError";
+const char* const FormatErrorSymbol = "SUnsupportedFormat";
 
 [[noreturn]] void Fail(const char* Symbol) { throw ELinearBitmap(ProgramMessage(Symbol)); }
 
@@ -40,32 +40,32 @@ void EncodeRun(const std::uint8_t* Bytes, std::size_t Count, std::size_t Step, s
 void ReadPCX(const std::uint8_t* Data, std::size_t Size, TLinearBitmap& Image)
 {
     TByteCursor In(Data, Size, Fail);
-    const std::uint8_t* H = In.Take(128, FormatErrorText);
+    const std::uint8_t* H = In.Take(128, FormatErrorSymbol);
     const int Planes = H[65];
-    In.Require(H[0] == 10 && H[1] == 5 && H[2] == 1 && H[3] == 8 && (Planes == 1 || Planes == 3), FormatErrorText);
+    In.Require(H[0] == 10 && H[1] == 5 && H[2] == 1 && H[3] == 8 && (Planes == 1 || Planes == 3), FormatErrorSymbol);
     auto Word = [H](int At) { return int(H[At] | (H[At + 1] << 8)); };
     const int XMin = Word(4), YMin = Word(6), XMax = Word(8), YMax = Word(10);
     const int BytesPerLine = Word(66);
-    In.Require(XMax >= XMin && YMax >= YMin && BytesPerLine >= 1, DataErrorText);
+    In.Require(XMax >= XMin && YMax >= YMin && BytesPerLine >= 1, DataErrorSymbol);
     const int Width = XMax - XMin + 1, Height = YMax - YMin + 1;
-    In.Require(Width <= BytesPerLine, DataErrorText);
+    In.Require(Width <= BytesPerLine, DataErrorSymbol);
     In.Require(std::int64_t(BytesPerLine) * Height * Planes <= MaxImageBytes, "SOutOfMemory");
     // Every run code gives at least one byte, and the data must cover the whole image.
     const std::size_t Total = std::size_t(BytesPerLine) * std::size_t(Height) * std::size_t(Planes);
-    In.Require(Total / 63 <= In.Remaining(), DataErrorText);
+    In.Require(Total / 63 <= In.Remaining(), DataErrorSymbol);
 
     std::vector<std::uint8_t> Plain(Total);
     std::size_t Done = 0;
     while (Done < Total) {
-        std::uint8_t Byte = In.U8(DataErrorText);
+        std::uint8_t Byte = In.U8(DataErrorSymbol);
         std::size_t Count = 1;
         if (Byte >= 192) {
             Count = Byte & 63;
             if (Count == 0)
                 Count = 1;
-            Byte = In.U8(DataErrorText);
+            Byte = In.U8(DataErrorSymbol);
         }
-        In.Require(Count <= Total - Done, DataErrorText);
+        In.Require(Count <= Total - Done, DataErrorSymbol);
         std::memset(Plain.data() + Done, Byte, Count);
         Done += Count;
     }
@@ -88,9 +88,9 @@ void ReadPCX(const std::uint8_t* Data, std::size_t Size, TLinearBitmap& Image)
         Result.SetPalette(GrayPalette());
         // The palette follows the data behind the marker byte 12.
         while (In.Remaining() > 768) {
-            if (In.U8(DataErrorText) != 12)
+            if (In.U8(DataErrorSymbol) != 12)
                 continue;
-            const std::uint8_t* P = In.Take(768, DataErrorText);
+            const std::uint8_t* P = In.Take(768, DataErrorSymbol);
             std::uint8_t* Palette = Result.Palette();
             for (int I = 0; I < 256; ++I) {
                 Palette[3 * I] = P[3 * I + 2];

@@ -27,11 +27,11 @@ namespace tavrolin {
 
 namespace {
 
-const char* const InvalidHeaderText = "SPngHeader";
-const char* const InvalidDataText = "SPngData";
-const char* const UnsupportedDataText = "SPngUnsupported";
-const char* const CRCErrorText = "SCrcError";
-const char* const AdlerErrorText = "SAdlerError";
+const char* const InvalidHeaderSymbol = "SPngHeader";
+const char* const InvalidDataSymbol = "SPngData";
+const char* const UnsupportedDataSymbol = "SPngUnsupported";
+const char* const CRCErrorSymbol = "SCrcError";
+const char* const AdlerErrorSymbol = "SAdlerError";
 
 // Every check of the file's contents goes through here; Symbol names the message.
 void Check(bool Condition, const char* Symbol)
@@ -96,7 +96,7 @@ public:
     }
 
     void SetStrict(bool) override {}
-    int64_t Write(const void*, int64_t) override { throw EPNGError(ProgramMessage(InvalidDataText)); }
+    int64_t Write(const void*, int64_t) override { throw EPNGError(ProgramMessage(InvalidDataSymbol)); }
     int64_t Read(void* Buffer, int64_t Count) override
     {
         auto* Out = static_cast<std::uint8_t*>(Buffer);
@@ -109,7 +109,7 @@ public:
             Crc = CRC32(Crc, Out + Done, Got);
             Done += int64_t(Got);
             Remaining -= std::uint32_t(Got);
-            Check(Got == Want, InvalidDataText);
+            Check(Got == Want, InvalidDataSymbol);
         }
         return Done;
     }
@@ -132,8 +132,8 @@ private:
         if (Ended)
             return false;
         std::uint8_t Trailer[12];
-        Check(ReadFully(*Inner, Trailer, 4) == 4, InvalidDataText);
-        CheckSum(Be32(Trailer) == Crc, CRCErrorText);
+        Check(ReadFully(*Inner, Trailer, 4) == 4, InvalidDataSymbol);
+        CheckSum(Be32(Trailer) == Crc, CRCErrorSymbol);
         const std::size_t Got = ReadFully(*Inner, Trailer + 4, 8);
         if (Got < 8) {
             Ended = true;
@@ -141,7 +141,7 @@ private:
         }
         const std::uint32_t Length = Be32(Trailer + 4);
         const std::uint32_t Type = Be32(Trailer + 8);
-        Check(Length <= MaxChunkLength, InvalidDataText);
+        Check(Length <= MaxChunkLength, InvalidDataSymbol);
         if (Type != ChunkType("IDAT")) {
             Ended = true;
             HaveNext = true;
@@ -213,7 +213,7 @@ private:
 
     void ReadRow(std::uint8_t* Row)
     {
-        Check(ReadFully(Inflater, Row, RowLength) == RowLength, InvalidDataText);
+        Check(ReadFully(Inflater, Row, RowLength) == RowLength, InvalidDataSymbol);
         AdlerUpdate(Adler, Row, RowLength);
     }
 
@@ -292,7 +292,7 @@ private:
 
 void TPNGReader::ReadHeaderChunk(const std::vector<std::uint8_t>& Data)
 {
-    Check(Data.size() == 13 && !HaveHeader, InvalidDataText);
+    Check(Data.size() == 13 && !HaveHeader, InvalidDataSymbol);
     THeader& H = Header;
     H.Width = Be32(Data.data());
     H.Height = Be32(Data.data() + 4);
@@ -300,11 +300,11 @@ void TPNGReader::ReadHeaderChunk(const std::vector<std::uint8_t>& Data)
     H.ColorType = Data[9];
     H.FilterMethod = Data[11];
     H.Interlace = Data[12];
-    Check(png::ValidColorTypeAndDepth(H.ColorType, H.BitDepth), InvalidDataText);
-    Check(H.Width >= 1 && H.Height >= 1 && H.Width <= 0x7FFFFFFFu && H.Height <= 0x7FFFFFFFu, InvalidDataText);
-    Check(Data[10] == 0, InvalidDataText);
-    Check(H.FilterMethod == 0 || (H.FilterMethod == 64 && MNG), InvalidDataText);
-    Check(H.Interlace == 0 || H.Interlace == 1, InvalidDataText);
+    Check(png::ValidColorTypeAndDepth(H.ColorType, H.BitDepth), InvalidDataSymbol);
+    Check(H.Width >= 1 && H.Height >= 1 && H.Width <= 0x7FFFFFFFu && H.Height <= 0x7FFFFFFFu, InvalidDataSymbol);
+    Check(Data[10] == 0, InvalidDataSymbol);
+    Check(H.FilterMethod == 0 || (H.FilterMethod == 64 && MNG), InvalidDataSymbol);
+    Check(H.Interlace == 0 || H.Interlace == 1, InvalidDataSymbol);
 
     const bool Wide = H.BitDepth == 16;
     const bool Gray = H.ColorType == png::ctGray || H.ColorType == png::ctGrayAlpha;
@@ -313,7 +313,7 @@ void TPNGReader::ReadHeaderChunk(const std::vector<std::uint8_t>& Data)
     Check(Pixels <= MaxBitmapBytes / PixelSizeOf(Format), "SOutOfMemory");
     // The rows must be able to come out of what is left of the file.
     const std::int64_t RawBytes = std::int64_t(png::RowBytes(H.Width, H.ColorType, H.BitDepth) + 1) * H.Height;
-    Check(FileBytes < 0 || RawBytes <= FileBytes * MaxInflateRatio + 65536, InvalidDataText);
+    Check(FileBytes < 0 || RawBytes <= FileBytes * MaxInflateRatio + 65536, InvalidDataSymbol);
 
     Info.BitsPerPixel = std::uint8_t(H.BitDepth * png::SamplesPerPixel(H.ColorType));
     Image.New(int(H.Width), int(H.Height), Format);
@@ -336,7 +336,7 @@ void TPNGReader::ReadHeaderChunk(const std::vector<std::uint8_t>& Data)
 
 void TPNGReader::ReadPalette(const std::vector<std::uint8_t>& Data)
 {
-    Check(HaveHeader, InvalidDataText);
+    Check(HaveHeader, InvalidDataSymbol);
     // Only palette images take the entries; a gray image keeps its gray palette and gets
     // them as a suggestion.
     std::uint8_t* Target = nullptr;
@@ -359,7 +359,7 @@ void TPNGReader::ReadPalette(const std::vector<std::uint8_t>& Data)
 
 void TPNGReader::ReadTransparency(const std::vector<std::uint8_t>& Data)
 {
-    Check(HaveHeader, InvalidDataText);
+    Check(HaveHeader, InvalidDataSymbol);
     switch (Header.ColorType) {
     case png::ctGray:
         if (Data.size() >= 2)
@@ -404,7 +404,7 @@ void TPNGReader::DecodePass(TDeflateStream& Inflater, TAdler32& Adler, int Pass)
     for (std::uint32_t R = 0; R < Rows; ++R) {
         std::uint8_t* Previous = nullptr;
         std::uint8_t* Row = Source.Take(R, Previous);
-        Check(png::Unfilter(Row[0], Row + 1, Previous + 1, Length, Distance), InvalidDataText);
+        Check(png::Unfilter(Row[0], Row + 1, Previous + 1, Length, Distance), InvalidDataSymbol);
         const int Y = int(P.Y0 + R * std::uint32_t(P.DY));
         if (H.FilterMethod == 64) {
             // Differencing is undone on a copy: the row stays the predictor of the next one.
@@ -422,11 +422,11 @@ void TPNGReader::DecodePass(TDeflateStream& Inflater, TAdler32& Adler, int Pass)
 void TPNGReader::ReadImageData(TBufferedStream& In, std::uint32_t FirstLength, std::uint32_t& NextLength,
                                std::uint32_t& NextType, bool& HaveNext)
 {
-    Check(HaveHeader && !HaveData, InvalidDataText);
+    Check(HaveHeader && !HaveData, InvalidDataSymbol);
     TIDATStream Data(&In, FirstLength);
     std::uint8_t Zlib[2];
-    Check(ReadFully(Data, Zlib, 2) == 2, InvalidDataText);
-    Check((Zlib[0] & 0x0F) == 8 && (Zlib[0] & 0x80) == 0, InvalidDataText);
+    Check(ReadFully(Data, Zlib, 2) == 2, InvalidDataSymbol);
+    Check((Zlib[0] & 0x0F) == 8 && (Zlib[0] & 0x80) == 0, InvalidDataSymbol);
     {
         TDeflateStream Inflater(&Data, dmDecompress);
         Inflater.SetStrict(false);
@@ -444,21 +444,21 @@ void TPNGReader::ReadImageData(TBufferedStream& In, std::uint32_t FirstLength, s
             while (ReadFully(Inflater, Scratch, sizeof Scratch) > 0) {
             }
         } catch (const EDeflateError&) {
-            throw EPNGError(ProgramMessage(InvalidDataText));
+            throw EPNGError(ProgramMessage(InvalidDataSymbol));
         }
         // The trailer follows the Deflate data; part of it may already sit in the
         // inflater's read-ahead.
         std::uint8_t Trailer[4];
         std::size_t Got = 0;
-        Check(Inflater.FinalBlockDone(), InvalidDataText);
+        Check(Inflater.FinalBlockDone(), InvalidDataSymbol);
         while (Got < 4) {
             const std::int64_t N = Inflater.ReadTrailing(Trailer + Got, std::int64_t(4 - Got));
             if (N <= 0)
                 break;
             Got += std::size_t(N);
         }
-        Check(Got == 4, AdlerErrorText);
-        CheckSum(Be32(Trailer) == AdlerChecksum(Adler), AdlerErrorText);
+        Check(Got == 4, AdlerErrorSymbol);
+        CheckSum(Be32(Trailer) == AdlerChecksum(Adler), AdlerErrorSymbol);
         // Whatever the inflater read ahead past the trailer belongs to the IDAT data too.
         while (Inflater.ReadTrailing(Scratch, sizeof Scratch) > 0) {
         }
@@ -478,11 +478,11 @@ void TPNGReader::Read()
     In.SetStrict(false);
 
     std::uint8_t Signature[8];
-    Check(ReadFully(In, Signature, 8) == 8, InvalidHeaderText);
+    Check(ReadFully(In, Signature, 8) == 8, InvalidHeaderSymbol);
     if (std::memcmp(Signature, MNGSignature, 8) == 0)
         MNG = true;
     else
-        Check(std::memcmp(Signature, PNGSignature, 8) == 0, InvalidHeaderText);
+        Check(std::memcmp(Signature, PNGSignature, 8) == 0, InvalidHeaderSymbol);
 
     bool HaveNext = false;
     std::uint32_t Length = 0, Type = 0;
@@ -496,7 +496,7 @@ void TPNGReader::Read()
             Type = Be32(Head + 4);
         }
         HaveNext = false;
-        Check(Length <= MaxChunkLength, InvalidDataText);
+        Check(Length <= MaxChunkLength, InvalidDataSymbol);
         if (Type == ChunkType("IDAT")) {
             ReadImageData(In, Length, Length, Type, HaveNext);
             continue;
@@ -506,19 +506,19 @@ void TPNGReader::Read()
         if (!Known) {
             const bool Ancillary = (Type >> 24) & 0x20;
             const bool Skipped = Type == ChunkType("MHDR") || Type == ChunkType("MEND") || Type == ChunkType("DEFI");
-            Check(Ancillary || Skipped, UnsupportedDataText);
+            Check(Ancillary || Skipped, UnsupportedDataSymbol);
             if (In.CopyTo(nullptr, std::int64_t(Length) + 4) < std::int64_t(Length) + 4)
                 break;
             continue;
         }
-        Check(Length <= MaxKeptChunkLength, InvalidDataText);
+        Check(Length <= MaxKeptChunkLength, InvalidDataSymbol);
         Data.resize(Length);
-        Check(ReadFully(In, Data.data(), Length) == Length, InvalidDataText);
+        Check(ReadFully(In, Data.data(), Length) == Length, InvalidDataSymbol);
         std::uint8_t CrcBytes[4];
-        Check(ReadFully(In, CrcBytes, 4) == 4, InvalidDataText);
+        Check(ReadFully(In, CrcBytes, 4) == 4, InvalidDataSymbol);
         std::uint32_t Crc = CRC32(0, TypeBytes(Type).data(), 4);
         Crc = CRC32(Crc, Data.data(), Data.size());
-        CheckSum(Be32(CrcBytes) == Crc, CRCErrorText);
+        CheckSum(Be32(CrcBytes) == Crc, CRCErrorSymbol);
         if (Type == ChunkType("IHDR"))
             ReadHeaderChunk(Data);
         else if (Type == ChunkType("PLTE"))
@@ -532,7 +532,7 @@ void TPNGReader::Read()
             break;
     }
     // An image without data would show whatever the memory held.
-    Check(HaveHeader && HaveData, UnsupportedDataText);
+    Check(HaveHeader && HaveData, UnsupportedDataSymbol);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "streams/BitStream.h"
 
+#include "platform/TextTable.h"
+
 #include <algorithm>
 
 namespace tavrolin {
@@ -93,7 +95,7 @@ unsigned TBitStream::ReadBits(void* Buffer, unsigned Count)
 unsigned TBitStream::ReadBit()
 {
     if (!NeedBits(1))
-        throw EInOutError(ReadLessThanExpectedText);
+        throw EInOutError(ProgramMessage(ReadLessThanExpectedText));
     const unsigned Bit = unsigned(BitBuffer & 1);
     BitBuffer >>= 1;
     --BitCount;
@@ -121,7 +123,7 @@ void TBitStream::FlushOutputBlock()
     const size_t Count = OutUsed;
     OutUsed = 0;
     if (Inner->Write(OutBytes.get(), int64_t(Count)) < int64_t(Count))
-        throw EInOutError(WriteErrorText(WroteLessThanExpectedText));
+        throw EInOutError(WriteErrorText(ProgramMessage(WroteLessThanExpectedText)));
 }
 
 void TBitStream::PushOutput()
@@ -164,7 +166,7 @@ int64_t TBitStream::Read(void* Buffer, int64_t Count)
         Inner->SetStrict(WasStrict);
     }
     if (Done < Count && IsStrict)
-        throw EInOutError(ReadLessThanExpectedText);
+        throw EInOutError(ProgramMessage(ReadLessThanExpectedText));
     return Done;
 }
 

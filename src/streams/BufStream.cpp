@@ -1,5 +1,7 @@
 #include "streams/BufStream.h"
 
+#include "platform/TextTable.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -83,14 +85,14 @@ int64_t TBufferedStream::Read(void* Buffer, int64_t Count)
         }
     }
     if (Done < Count && IsStrict)
-        throw EInOutError(ReadLessThanExpectedText);
+        throw EInOutError(ProgramMessage(ReadLessThanExpectedText));
     return Done;
 }
 
 void TBufferedStream::WriteToInner(const void* Buffer, int64_t Count)
 {
     if (Inner->Write(Buffer, Count) < Count)
-        throw EInOutError(WriteErrorText(WroteLessThanExpectedText));
+        throw EInOutError(WriteErrorText(ProgramMessage(WroteLessThanExpectedText)));
 }
 
 int64_t TBufferedStream::Write(const void* Buffer, int64_t Count)

@@ -1,5 +1,6 @@
 #include "streams/BufferedFile.h"
 
+#include "platform/TextTable.h"
 #include "streams/StreamAdapters.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ uint8_t TBufferedFile::ReadByte()
         Next = End = 0;
         End = size_t(std::max<int64_t>(0, ReadSome(Stream, Buffer.data(), int64_t(Buffer.size()))));
         if (End == 0)
-            throw EInOutError(ReadLessThanExpectedText);
+            throw EInOutError(ProgramMessage(ReadLessThanExpectedText));
     }
     return Buffer[Next++];
 }

@@ -1,5 +1,6 @@
 #include "streams/Deflate.h"
 
+#include "platform/TextTable.h"
 #include "streams/Deflater.h"
 #include "streams/Inflater.h"
 
@@ -70,7 +71,7 @@ int64_t TDeflateStream::Read(void* Buffer, int64_t Count)
         Done += int64_t(Take);
     }
     if (Done < Count && IsStrict)
-        throw EInOutError(ReadLessThanExpectedText);
+        throw EInOutError(ProgramMessage(ReadLessThanExpectedText));
     return Done;
 }
 

@@ -1,5 +1,7 @@
 #include "streams/HuffmanBitStream.h"
 
+#include "platform/TextTable.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -215,13 +217,13 @@ int THuffmanBitStream::DecodeSymbol(const uint32_t* Table, unsigned TableBits)
     unsigned Used = 0;
     if (Entry & Subtable) {
         if (BitCount < TableBits)
-            throw EInOutError(ReadLessThanExpectedText);
+            throw EInOutError(ProgramMessage(ReadLessThanExpectedText));
         Used = TableBits;
         Entry = Table[Value(Entry) + ((BitBuffer >> TableBits) & ((uint64_t(1) << CodeLength(Entry)) - 1))];
     }
     const unsigned Length = Used + CodeLength(Entry);
     if (Length > BitCount)
-        throw EInOutError(ReadLessThanExpectedText);
+        throw EInOutError(ProgramMessage(ReadLessThanExpectedText));
     if (Entry & Invalid)
         throw EDeflateError();
     BitBuffer >>= Length;

@@ -1,5 +1,7 @@
 #include "streams/StreamAdapters.h"
 
+#include "platform/TextTable.h"
+
 #include <QBuffer>
 #include <QFileDevice>
 
@@ -131,7 +133,7 @@ int64_t TPlatformFilterStream::Write(const void* Buffer, int64_t Count)
     if (Put < 0)
         throw EInOutError(WriteErrorText(Device.errorString().toStdString()));
     if (Put < Count && IsStrict)
-        throw EInOutError(WriteErrorText(WroteLessThanExpectedText));
+        throw EInOutError(WriteErrorText(ProgramMessage(WroteLessThanExpectedText)));
     return Put;
 }
 
@@ -151,7 +153,7 @@ int64_t TPlatformFilterStream::Read(void* Buffer, int64_t Count)
         Done += Got;
     }
     if (Done < Count && IsStrict)
-        throw EInOutError(ReadLessThanExpectedText);
+        throw EInOutError(ProgramMessage(ReadLessThanExpectedText));
     return Done;
 }
 

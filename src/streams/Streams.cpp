@@ -177,7 +177,7 @@ int64_t TFileStream::Write(const void* Buffer, int64_t Count)
     if (Put < 0)
         throw EInOutError(WriteErrorText(SystemErrorText(Error)));
     if (Put < Count && IsStrict)
-        throw EInOutError(WriteErrorText(WroteLessThanExpectedText));
+        throw EInOutError(WriteErrorText(ProgramMessage(WroteLessThanExpectedText)));
     return Put;
 }
 
@@ -196,7 +196,7 @@ int64_t TFileStream::Read(void* Buffer, int64_t Count)
         Done += Got;
     }
     if (Done < Count && IsStrict)
-        throw EInOutError(ReadLessThanExpectedText);
+        throw EInOutError(ProgramMessage(ReadLessThanExpectedText));
     return Done;
 }
 

@@ -28,9 +28,9 @@ public:
     using Exception::Exception;
 };
 
-// Texts shared by several stream classes.
-inline constexpr const char* ReadLessThanExpectedText = "Read less than expected";
-inline constexpr const char* WroteLessThanExpectedText = "Wrote less than expected";
+// Symbols of texts shared by several stream classes.
+inline constexpr const char* ReadLessThanExpectedText = "SReadLessThanExpected";
+inline constexpr const char* WroteLessThanExpectedText = "SWroteLessThanExpected";
 // "Error reading from stream - " followed by Reason.
 std::string ReadErrorText(const std::string& Reason);
 // "Error writing to stream - " followed by Reason.

@@ -60,7 +60,7 @@ int64_t TTextStream::ReadLine(std::string& Line)
         }
     }
     if (!ReadAnything)
-        throw EInOutError(ReadErrorText(ReadLessThanExpectedText));
+        throw EInOutError(ReadErrorText(ProgramMessage(ReadLessThanExpectedText)));
     ++Lines;
     return int64_t(Line.size());
 }

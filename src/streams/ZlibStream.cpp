@@ -1,5 +1,7 @@
 #include "streams/ZlibStream.h"
 
+#include "platform/TextTable.h"
+
 #include <algorithm>
 
 namespace tavrolin {
@@ -20,7 +22,7 @@ TZlibStream::TZlibStream(TBaseStream* Inner, TDeflateMode Mode) : TFilterStream(
     IsWritable = Deflate->CanWrite();
     if (IsWritable) {
         if (Inner->Write(Header, 2) < 2)
-            throw EInOutError(WriteErrorText(WroteLessThanExpectedText));
+            throw EInOutError(WriteErrorText(ProgramMessage(WroteLessThanExpectedText)));
         HeaderDone = true;
     }
 }
@@ -64,7 +66,7 @@ bool TZlibStream::ReadHeader()
     if (HeaderCount < 2) {
         // Not strict: the rest of the header may still arrive.
         if (IsStrict)
-            throw EInOutError(ReadLessThanExpectedText);
+            throw EInOutError(ProgramMessage(ReadLessThanExpectedText));
         return false;
     }
     const uint8_t* Bytes = HeaderBytes;
@@ -83,7 +85,7 @@ void TZlibStream::CheckTrailer()
     if (TrailerCount < 4) {
         // Not strict: the rest of the trailer may still arrive.
         if (IsStrict)
-            throw EInOutError(ReadLessThanExpectedText);
+            throw EInOutError(ProgramMessage(ReadLessThanExpectedText));
         return;
     }
     const uint32_t Stored = uint32_t(Trailer[0]) << 24 | uint32_t(Trailer[1]) << 16 | uint32_t(Trailer[2]) << 8 | Trailer[3];
@@ -101,7 +103,7 @@ int64_t TZlibStream::Read(void* Buffer, int64_t Count)
     if (!TrailerDone && Deflate->FinalBlockDone())
         CheckTrailer();
     if (Got < Count && IsStrict)
-        throw EInOutError(ReadLessThanExpectedText);
+        throw EInOutError(ProgramMessage(ReadLessThanExpectedText));
     return Got;
 }
 
@@ -136,7 +138,7 @@ void TZlibStream::Finish()
         const uint32_t Value = AdlerChecksum(Adler);
         const uint8_t Trailer[4] = {uint8_t(Value >> 24), uint8_t(Value >> 16), uint8_t(Value >> 8), uint8_t(Value)};
         if (Inner->Write(Trailer, 4) < 4)
-            throw EInOutError(WriteErrorText(WroteLessThanExpectedText));
+            throw EInOutError(WriteErrorText(ProgramMessage(WroteLessThanExpectedText)));
     }
     Inner->Finish();
 }

@@ -242,6 +242,39 @@ TEST_F(MainFormTest, BottomBarFollowsTheHeldModifiers)
     EXPECT_EQ(Captions(*Form), Plain);
 }
 
+TEST_F(MainFormTest, FunctionKeyButtonsShareANarrowBarWhenCaptionsAreLong)
+{
+    auto Form = Open();
+    const auto Right = [&](size_t Index) { return Form->ShiftButtons[Index]->geometry().right(); };
+    Form->resize(1600, 800);
+    RunEventLoopFor(20);
+    const int Designed = Form->ShiftButtons[0]->width();
+    // Captions as long as a translation's.
+    Form->Actions().Get("MoveAction").setText(QStringLiteral("Verschieben/umbenennen und noch etwas mehr..."));
+    Form->Actions().Get("RecycleAction").setText(QStringLiteral("In den Papierkorb verschieben, sicher"));
+    RunEventLoopFor(20);
+    const int Long = Form->ShiftButtons[5]->width();
+    EXPECT_GT(Long, Designed);
+    EXPECT_EQ(Form->ShiftButtons[6]->x(), Form->ShiftButtons[5]->geometry().right() + 1);
+    for (const QSize Size : {QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(Size.width());
+        Form->resize(Size);
+        RunEventLoopFor(20);
+        EXPECT_LE(Right(7), Form->ButtonBar->width() - 1);
+        EXPECT_EQ(Form->ShiftButtons[0]->x(), 0);
+        for (size_t I = 1; I < Form->ShiftButtons.size(); ++I)
+            EXPECT_EQ(Form->ShiftButtons[I]->x(), Right(I - 1) + 1);
+        // No button is cut below its fair share of the bar.
+        for (const TShiftSpeedButton* Button : Form->ShiftButtons)
+            EXPECT_GE(Button->width(), std::min(Button->NaturalWidth(), Form->ButtonBar->width() / 8));
+        // The caption stays whole for the tests and tool tips; only the painting is cut.
+        EXPECT_EQ(Form->ShiftButtons[5]->text(), QStringLiteral("F6: Verschieben/umbenennen und noch etwas mehr"));
+    }
+    Form->resize(1600, 800);
+    RunEventLoopFor(20);
+    EXPECT_EQ(Form->ShiftButtons[5]->width(), Long);
+}
+
 TEST_F(MainFormTest, ModifierReleasedElsewhereIsNoticedWhenIdle)
 {
     auto Form = Open();

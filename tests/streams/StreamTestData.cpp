@@ -1,5 +1,6 @@
 #include "StreamTestData.h"
 
+#include "platform/TextTable.h"
 #include "streams/Deflate.h"
 #include "streams/MemStream.h"
 
@@ -141,7 +142,7 @@ std::string OurInflate(const std::string& Compressed)
         Output.append(Block, size_t(Got));
     }
     if (!Inflate.FinalBlockDone())
-        throw EInOutError(ReadLessThanExpectedText);
+        throw EInOutError(ProgramMessage(ReadLessThanExpectedText));
     return Output;
 }
 

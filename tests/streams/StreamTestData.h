@@ -1,6 +1,7 @@
 #pragma once
 // Test inputs and the zlib reference calls shared by the stream tests.
 
+#include "platform/TextTable.h"
 #include "streams/Streams.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ public:
         std::memcpy(Buffer, Data.data() + Next, Take);
         Next += Take;
         if (int64_t(Take) < Count && IsStrict)
-            throw EInOutError(ReadLessThanExpectedText);
+            throw EInOutError(ProgramMessage(ReadLessThanExpectedText));
         return int64_t(Take);
     }
     int64_t Write(const void*, int64_t) override { return 0; }
