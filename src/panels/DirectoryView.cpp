@@ -622,8 +622,14 @@ void TDirectoryFrame::OpenPathBoxText()
     // The shown entry keeps the raw bytes of a name that is not valid UTF-8.
     if (DirectoryEdit->currentIndex() >= 0 && DirectoryEdit->itemText(DirectoryEdit->currentIndex()) == Typed)
         Location = DirectoryEdit->itemData(DirectoryEdit->currentIndex()).toByteArray().toStdString();
-    if (!Typed.contains(QStringLiteral("://")))
+    if (!Typed.contains(QStringLiteral("://"))) {
+        const bool FinalSlash = Location.size() > 1 && Location.back() == '/';
         Location = ExpandPath(Location, CurrentDirectory());
+        // "/a/backup/" asks for the inside of a file that is an archive by its first bytes.
+        if (FinalSlash && IsExistingFile(Location) && InstalledContentKind() &&
+            InstalledContentKind()(Location) != TContainerKind::None)
+            Location += '/';
+    }
     try {
         OpenPath(Location);
         FileListView->setFocus();

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -100,6 +101,15 @@ TEST(NamelessArchivePanel, EnterOpensByContentAndTheLocationRoundTrips)
     Other.OpenPath(Folder + "/backup");
     EXPECT_FALSE(Other.InContainer());
     EXPECT_EQ(Focused(Other), "backup");
+    // Typed into the path box, with or without the "/"; a "/" after a plain file is forgiven.
+    const std::pair<std::string, bool> Typed[] = {
+        {Folder + "/./backup/", true}, {Root + "top", true}, {Folder + "/backup", false}, {Folder + "/notes/", false}};
+    for (const auto& [Text, Inside] : Typed) {
+        Other.OpenPath(Folder);
+        Other.DirectoryEdit->lineEdit()->setText(QString::fromStdString(Text));
+        emit Other.DirectoryEdit->lineEdit()->returnPressed();
+        EXPECT_EQ(Other.InContainer(), Inside) << Text;
+    }
 
     // A gzip stream of text and a document that is a ZIP inside go to the desktop.
     for (const std::string Name : {"notes", "letter.odt"}) {
