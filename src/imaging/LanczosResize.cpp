@@ -315,7 +315,7 @@ void ResizeLanczos(TLinearBitmap& Image, int NewWidth, int NewHeight, TLinearBit
     TLinearBitmap Result(NewWidth, NewHeight, Format);
     if (Format == pfIndexed8)
         Result.SetPalette(Image.Palette());
-    const TThreadDataArray Chunks = SplitRange(0, NewHeight - 1, ThreadCount(1, 16), 1);
+    const TThreadDataArray Chunks = SplitRangeTapered(0, NewHeight - 1, ThreadCount(1, 16), 1);
     TLanczosProcess Job(Image, Result, Chunks.size() > 1);
     Run(Job, Chunks);
     (InPlace ? Image : *Destination).TakeOver(Result);

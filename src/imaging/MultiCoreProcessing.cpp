@@ -259,6 +259,29 @@ TThreadDataArray SplitRange(int First, int Last, int Threads, int MinChunk)
     return Result;
 }
 
+TThreadDataArray SplitRangeTapered(int First, int Last, int Threads, int MinChunk)
+{
+    const TThreadDataArray Even = SplitRange(First, Last, Threads, MinChunk);
+    if (Even.size() <= 1)
+        return Even;
+    const std::int64_t Size = std::int64_t(Even[0].Last) - Even[0].First + 1;
+    const std::int64_t Minimum = std::max(1, MinChunk);
+    const std::int64_t Share = 2 * std::int64_t(Threads);
+    TThreadDataArray Result;
+    for (std::int64_t Next = First; Next <= Last;) {
+        const std::int64_t Left = std::int64_t(Last) - Next + 1;
+        std::int64_t Chunk = std::min(Size, std::max(Minimum, Left / Share));
+        if (Left - Chunk < Minimum)
+            Chunk = Left;  // no piece smaller than the minimum at the end
+        TThreadData& Piece = Result.emplace_back();
+        Piece.First = static_cast<int>(Next);
+        Piece.Last = static_cast<int>(Next + Chunk - 1);
+        Piece.ChunkIndex = static_cast<int>(Result.size() - 1);
+        Next += Chunk;
+    }
+    return Result;
+}
+
 void RunRange(TMultiCoreProcess& Job, int First, int Last, int Threads, int MinChunk)
 {
     if (Threads <= 0)

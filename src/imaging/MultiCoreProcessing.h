@@ -81,6 +81,13 @@ constexpr int ChunksPerThread = 8;
 // The chunks RunRange makes: size = max(MinChunk, n div (ThreadCount x ChunksPerThread)),
 // or n for one thread; count = max(1, n div size), the last chunk taking the remainder.
 TThreadDataArray SplitRange(int First, int Last, int ThreadCount, int MinChunk);
+// SplitRange's chunks, but the chunks that start when fewer than 2 x ThreadCount of them
+// are left shrink with what is left (a 2 x ThreadCount-th of it, at least MinChunk), so the
+// last ones to be claimed are small: a thread that loses its processor while it runs one
+// holds the job up for less (measured with lanczos 6000x4000 to 1500x1000 on 8 threads of
+// a loaded host: the last chunk claimed ended 6-12 ms after it began, a sixth of the job).
+// Only worth it for jobs whose chunks cost nothing to start.
+TThreadDataArray SplitRangeTapered(int First, int Last, int ThreadCount, int MinChunk);
 
 // ThreadCount 0 means ThreadCount(1, 16): at most that many threads run the chunks.
 void RunRange(TMultiCoreProcess& Job, int First, int Last, int ThreadCount = 0, int MinChunk = 1);

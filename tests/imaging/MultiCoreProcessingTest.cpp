@@ -79,6 +79,44 @@ TEST_F(MultiCoreProcessing, RunRangeCutsManyMoreChunksThanThreads)
     }
 }
 
+TEST(MultiCoreChunks, TaperedChunksCoverTheRangeAndShrinkTowardsItsEnd)
+{
+    struct TCase {
+        const char* Name;
+        int First, Last, Threads, MinChunk;
+        int FirstSize, LastSize;  // the first and the last chunk's size (the last one takes
+                                  // what would leave less than the minimum)
+    };
+    const TCase Cases[] = {
+        {"1000 rows, 8 threads", 0, 999, 8, 1, 15, 1},
+        {"offset range, 3 threads", 100, 4099, 3, 1, 166, 1},
+        {"minimum chunk", 0, 999, 8, 16, 16, 24},
+        {"one thread", 0, 999, 1, 1, 1000, 1000},
+        {"minimum above the range", 0, 9, 4, 64, 10, 10},
+        {"empty range", 5, 4, 4, 1, 0, 0},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const TThreadDataArray Chunks = SplitRangeTapered(Case.First, Case.Last, Case.Threads, Case.MinChunk);
+        ASSERT_FALSE(Chunks.empty());
+        const auto SizeOf = [](const TThreadData& Chunk) { return Chunk.Last - Chunk.First + 1; };
+        EXPECT_EQ(SizeOf(Chunks.front()), Case.FirstSize);
+        EXPECT_EQ(SizeOf(Chunks.back()), Case.LastSize);
+        EXPECT_EQ(Chunks.front().First, Case.First);
+        EXPECT_EQ(Chunks.back().Last, Case.Last);
+        for (std::size_t i = 0; i < Chunks.size(); ++i) {
+            EXPECT_EQ(Chunks[i].ChunkIndex, static_cast<int>(i));
+            if (i == 0)
+                continue;
+            EXPECT_EQ(Chunks[i].First, Chunks[i - 1].Last + 1) << "chunk " << i;
+            if (i + 1 < Chunks.size()) {
+                EXPECT_LE(SizeOf(Chunks[i]), SizeOf(Chunks[i - 1])) << "chunk " << i;
+            }
+            EXPECT_GE(SizeOf(Chunks[i]), Case.MinChunk) << "chunk " << i;
+        }
+    }
+}
+
 // Counts how many chunks run at the same time, and how often each index was visited.
 class TCountingProcess : public TMultiCoreProcess {
 public:
