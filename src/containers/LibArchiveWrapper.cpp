@@ -147,8 +147,9 @@ int TLibArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
                         throw Exception(ProgramMessage("SEntryEncrypted", {Entry.Path}));
                     std::vector<std::unique_ptr<TConfinedFile>> Files;
                     for (const TTarget& Target : Wanted)
-                        Files.push_back(std::make_unique<TConfinedFile>(FolderFor(Target.Root), Target.Relative,
-                                                                        (Entry.Mode & 0777) | 0600));
+                        Files.push_back(std::make_unique<TConfinedFile>(
+                            FolderFor(Target.Root), Target.Relative, (Entry.Mode & 0777) | 0600,
+                            Entry.SizeKnown ? Entry.Size : TConfinedFile::UnknownSize));
                     std::uint64_t Written = 0;
                     for (std::size_t Got; (Got = Reader.Read(Buffer.data(), Buffer.size())) > 0;) {
                         Written += Got;

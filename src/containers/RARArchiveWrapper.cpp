@@ -163,7 +163,7 @@ int TRARArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
                 RaiseUnrar("SMissingPassword", {Header.Name});
             std::vector<std::unique_ptr<TConfinedFile>> Files;
             for (const TTarget& Target : Wanted)
-                Files.push_back(std::make_unique<TConfinedFile>(FolderFor(Target.Root), Target.Relative, 0644));
+                Files.push_back(std::make_unique<TConfinedFile>(FolderFor(Target.Root), Target.Relative, 0644, Header.Size));
             std::uint32_t Crc = 0;
             std::uint64_t Written = 0;
             for (std::size_t Got; (Got = Reader->Read(Buffer.data(), Buffer.size())) > 0;) {

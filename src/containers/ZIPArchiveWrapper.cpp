@@ -388,7 +388,8 @@ int TZIPArchiveWrapper::RunExtractions(const TProgressCallback& Progress)
             zip_uint32_t External = 0;
             zip_file_get_external_attributes(Archive, Item.Member, 0, &System, &External);
             const std::uint32_t Mode = System == ZIP_OPSYS_UNIX && (External >> 16) != 0 ? (External >> 16) & 0777 : 0644;
-            TConfinedFile Out(*Folder, Item.Relative, Mode);
+            TConfinedFile Out(*Folder, Item.Relative, Mode,
+                              (Status.valid & ZIP_STAT_SIZE) ? Status.size : TConfinedFile::UnknownSize);
             for (;;) {
                 const zip_int64_t Read = zip_fread(File, Buffer.data(), Buffer.size());
                 if (Read < 0)

@@ -26,6 +26,18 @@ std::string TemporaryNameFor(std::string_view Name)
     return ".tavrolin-part-" + Process + "-" + std::to_string(++Counter) + "-" + std::string(Name.substr(0, 100));
 }
 
+// Below this a member is written in one or a few calls right after its name is made, so the
+// time in which a kill could leave it cut off is tiny, and an unnamed file (a quarter slower
+// for many small files on ext4) buys nothing.
+constexpr std::uint64_t UnnamedFromSize = 1 << 20;
+
+// An unnamed file is linked in through its name under /proc/self/fd.
+bool UnnamedFilesLinkable()
+{
+    static const bool Available = ::access("/proc/self/fd", X_OK) == 0;
+    return Available;
+}
+
 int OpenSubfolder(int Parent, const std::string& Name)
 {
     return ::openat(Parent, Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -150,9 +162,19 @@ bool TConfinedFolder::Exists(std::string_view RelativePath) const
     return ::fstatat(Parent->Handle, Name.c_str(), &Status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-TConfinedFile::TConfinedFile(TConfinedFolder& Folder, std::string_view RelativePath, std::uint32_t Mode)
+TConfinedFile::TConfinedFile(TConfinedFolder& Folder, std::string_view RelativePath, std::uint32_t Mode,
+                             std::uint64_t ExpectedSize)
 {
     Parent = Folder.OpenParent(RelativePath, true, FinalName);
+    // An unnamed file where the file system makes one: nothing shows until the complete
+    // file is linked in, so even a killed extraction leaves no cut-off file behind.
+    if (ExpectedSize >= UnnamedFromSize && UnnamedFilesLinkable()) {
+        Handle = ::openat(Parent->Handle, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_t(Mode & 0777));
+        if (Handle >= 0) {
+            Unnamed = true;
+            return;
+        }
+    }
     const int Flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     Handle = ::openat(Parent->Handle, FinalName.c_str(), Flags, mode_t(Mode & 0777));
     if (Handle < 0 && errno == EEXIST) {
@@ -174,7 +196,25 @@ TConfinedFile::~TConfinedFile()
 
 void TConfinedFile::RemoveWritten()
 {
-    ::unlinkat(Parent->Handle, (TemporaryName.empty() ? FinalName : TemporaryName).c_str(), 0);
+    if (!Unnamed || !TemporaryName.empty())
+        ::unlinkat(Parent->Handle, (TemporaryName.empty() ? FinalName : TemporaryName).c_str(), 0);
+}
+
+// Gives the open unnamed file its final name; over an existing file through a hidden
+// name and a replacing rename, so the old file stays whole until then.
+void TConfinedFile::LinkUnnamed()
+{
+    const std::string Self = "/proc/self/fd/" + std::to_string(Handle);
+    if (::linkat(AT_FDCWD, Self.c_str(), Parent->Handle, FinalName.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return;
+    if (errno != EEXIST)
+        RaiseSystemError(errno);
+    TemporaryName = TemporaryNameFor(FinalName);
+    if (::linkat(AT_FDCWD, Self.c_str(), Parent->Handle, TemporaryName.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        const int Error = errno;
+        TemporaryName.clear();
+        RaiseSystemError(Error);
+    }
 }
 
 void TConfinedFile::Write(const void* Bytes, std::size_t Count)
@@ -199,11 +239,22 @@ void TConfinedFile::Commit(std::int64_t ModifiedSeconds)
         const struct timespec Times[2] = {{0, UTIME_OMIT}, {time_t(ModifiedSeconds), 0}};
         ::futimens(Handle, Times);
     }
+    if (Unnamed) {
+        try {
+            LinkUnnamed();
+        } catch (...) {
+            ::close(Handle);
+            Handle = -1;
+            throw;
+        }
+    }
     const int Closed = ::close(Handle);
     const int CloseError = errno;
     Handle = -1;
     if (Closed != 0) {
         RemoveWritten();
+        if (Unnamed && TemporaryName.empty())  // linked under its final name already
+            ::unlinkat(Parent->Handle, FinalName.c_str(), 0);
         RaiseSystemError(CloseError);
     }
     if (!TemporaryName.empty() &&

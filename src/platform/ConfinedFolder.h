@@ -3,9 +3,10 @@
 // openat and O_NOFOLLOW, so a name from an archive or a server, or a link planted in the
 // destination, can never make a write land outside it. The folders opened on the way stay
 // open while the TConfinedFolder lives, so consecutive files in one folder walk no path.
-// A new file is written under its final name and removed again unless it is committed;
-// a file that replaces an existing one is written under a temporary name and renamed over
-// the old one only when complete.
+// A new file is written under its final name and removed again unless it is committed; a
+// large one (or one of unknown size) is written as an unnamed file and linked in by Commit,
+// so a killed program leaves no cut-off file behind. A file that replaces an existing one
+// is written under a temporary name and renamed over the old one only when complete.
 
 #include <cstdint>
 #include <memory>
@@ -63,8 +64,11 @@ private:
 // written is removed.
 class TConfinedFile {
 public:
-    // RelativePath: "dir/name"; the folders on the way are made.
-    TConfinedFile(TConfinedFolder& Folder, std::string_view RelativePath, std::uint32_t Mode = 0644);
+    static constexpr std::uint64_t UnknownSize = ~std::uint64_t(0);
+    // RelativePath: "dir/name"; the folders on the way are made. ExpectedSize chooses how
+    // the file is made (see above); it is no limit.
+    TConfinedFile(TConfinedFolder& Folder, std::string_view RelativePath, std::uint32_t Mode = 0644,
+                  std::uint64_t ExpectedSize = UnknownSize);
     ~TConfinedFile();
     TConfinedFile(const TConfinedFile&) = delete;
     TConfinedFile& operator=(const TConfinedFile&) = delete;
@@ -77,10 +81,12 @@ public:
 private:
     // Removes the name being written; the descriptor is closed already.
     void RemoveWritten();
+    void LinkUnnamed();
 
     std::shared_ptr<TFolderHandle> Parent;
     int Handle = -1;
     std::string FinalName;
+    bool Unnamed = false;       // written as an unnamed file, linked in by Commit
     std::string TemporaryName;  // empty when the file is written under its final name
     std::uint64_t WrittenBytes = 0;
 };

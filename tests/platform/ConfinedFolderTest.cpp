@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tavrolin;
 using namespace tavrolin::test;
@@ -31,6 +33,16 @@ std::vector<std::string> NamesIn(const fs::path& Folder)
         Names.push_back(Item.path().lexically_relative(Folder).string());
     std::sort(Names.begin(), Names.end());
     return Names;
+}
+
+// Whether the file system of Folder makes unnamed files.
+bool UnnamedFilesWork(const fs::path& Folder)
+{
+    const int Probe = ::open(Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (Probe < 0)
+        return false;
+    ::close(Probe);
+    return true;
 }
 
 TEST(ConfinedFolder, FileHasItsNameOnlyWhenCommitted)
@@ -57,6 +69,9 @@ TEST(ConfinedFolder, FileHasItsNameOnlyWhenCommitted)
             // Until the commit an old file keeps its contents.
             if (Case.Old) {
                 EXPECT_EQ(TTempDir::ReadFile(Dir / "out/sub/name.txt"), Case.Old);
+            } else if (UnnamedFilesWork(Dir / "out/sub")) {
+                // A new file has no name at all until then, so a killed program leaves none.
+                EXPECT_EQ(NamesIn(Dir / "out"), std::vector<std::string>{"sub"});
             }
             File.Write("w", 1);
             EXPECT_EQ(File.Written(), 3u);
