@@ -504,6 +504,21 @@ shot_zip_folder() {
     stop_program
 }
 
+# A file whose name says nothing, browsed as a folder by its first bytes (an xz-compressed
+# tar named "backup-2026", Enter on it); the path box shows its location with the final "/".
+shot_nameless_archive() {
+    mkdir -p "$FIXTURE/left/Projects/old"
+    (cd "$FIXTURE/left" && tar -cJf Projects/old/backup-2026 Documents Projects/tavrolin notes.txt)
+    start_program
+    open_location "$FIXTURE/left/Projects/old"
+    key Down Return
+    settle 1
+    key Down
+    capture nameless_archive
+    stop_program
+    rm -rf "$FIXTURE/left/Projects/old"
+}
+
 # An FTP server's folder in the left pane: a real server on 127.0.0.1 serves the fixture;
 # the password typed in the path box is not shown or kept.
 shot_ftp_folder() {

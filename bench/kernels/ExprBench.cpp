@@ -90,6 +90,21 @@ void BM_ExprReevaluate_MathAlone(benchmark::State& State)
 }
 BENCHMARK(BM_ExprReevaluate_MathAlone);
 
+// The fixed cost of any re-evaluation: a kept text with one addition ("x+1"), guard,
+// lookup of the form and its set-up included.
+void BM_ExprReevaluate_Trivial(benchmark::State& State)
+{
+    TSymbolTable Table;
+    TSymbolBinding X(Table, "x", 1);
+    long double Value = 1;
+    for (auto _ : State) {
+        Value = Value >= 3 ? 1 : Value + 0.001L;
+        X.Variable().Value = Value;
+        benchmark::DoNotOptimize(EvaluateExpression("x+1", &Table, true));
+    }
+}
+BENCHMARK(BM_ExprReevaluate_Trivial);
+
 // Where the floor goes: sin and exp alone over the same sweep, and the floating-point
 // guard every outermost evaluation sets up (around a division in each unit, so that
 // both units' flags are raised and put back, as the formula's functions raise them).

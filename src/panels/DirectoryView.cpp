@@ -284,7 +284,13 @@ bool TDirectoryFrame::OpenPath(const std::string& Location, const std::string& F
         Path = AddTrailingDelimiter(Path);
         LoadFolder(Path);
     } else {
-        const TContainerLocation Place = ParseContainerLocation(Path, IsExistingFile, InstalledContentKind());
+        // Moving inside a container known by its contents needs no second look at its bytes.
+        const auto KindOfContent = [this](const std::string& File) {
+            if (ContainerShown && ContainerPlace.ByContent && ContainerPlace.ArchivePath == File)
+                return ContainerPlace.Kind;
+            return InstalledContentKind() ? InstalledContentKind()(File) : TContainerKind::None;
+        };
+        const TContainerLocation Place = ParseContainerLocation(Path, IsExistingFile, KindOfContent);
         if (Place.Kind != TContainerKind::None) {
             if (!InstalledOpener())
                 throw Exception(ProgramMessage("SNoContainers", {Place.ArchivePath}));

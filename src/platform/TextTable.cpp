@@ -44,7 +44,7 @@ std::string Fill(const QString& Pattern, const std::string* Arguments, std::size
 const std::vector<TProgramText>& ProgramTexts()
 {
     static const std::vector<TProgramText> Table = {
-#include "ui/ProgramTextTable.inc"
+#include "platform/ProgramTextTable.inc"
     };
     return Table;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The program's own texts by symbol, for every module from the bottom up: the English
-// table (ui/ProgramTextTable.inc, compiled here so that lower modules can raise their
+// table (platform/ProgramTextTable.inc, kept here so that lower modules can raise their
 // messages through it) and the lookup of the loaded language. The translation routes the
 // lookup once at start, before any window or worker thread exists; after that the table
 // is only read, so worker threads look texts up too.

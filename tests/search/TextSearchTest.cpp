@@ -73,7 +73,9 @@ TEST(TextSearch, SearchRunsTheTextTestAfterSizeAndMask)
     Dir.WriteFile("a/hit.txt", "has the word");
     Dir.WriteFile("a/miss.txt", "has nothing");
     Dir.WriteFile("b/hit.doc", "the WORD again");
-    Dir.WriteFile("b/deep/hit.txt", std::string(300000, ' ') + "word");
+    std::string Deep(300000, ' ');
+    Deep += "word";
+    Dir.WriteFile("b/deep/hit.txt", Deep);
     mkfifo((Dir / "a/pipe.txt").c_str(), 0600);  // never opened for a wait
     TSearchCriteria Criteria;
     Criteria.Directories = {Dir.Path().string()};
