@@ -78,7 +78,8 @@ std::uintptr_t CodeAddress(void* Context)
 #endif
 }
 
-void CrashHandler(int Signal, siginfo_t* Info, void* Context)
+// Not installed in sanitizer builds, whose own handlers take these signals.
+[[maybe_unused]] void CrashHandler(int Signal, siginfo_t* Info, void* Context)
 {
     const int File = open(ReportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (File >= 0) {
