@@ -43,7 +43,8 @@ private:
     bool Ascii = true;
 };
 
-// Sorts the rows in place; uses both cores for large lists.
+// Sorts the rows in place, keeping the present order of equal rows; uses both cores
+// for large lists.
 void SortEntries(std::vector<std::unique_ptr<TFileEntry>>& Rows, const TSortOrder& Order);
 
 }  // namespace tavrolin

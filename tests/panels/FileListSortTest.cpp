@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace tavrolin {
 namespace {
 
@@ -91,6 +94,89 @@ TEST(FileListSort, LargeListsSortAsSmallOnes)
     SortEntries(Rows, {lcSize, false});
     for (size_t I = 1; I < Rows.size(); ++I)
         ASSERT_LT(CompareEntries(*Rows[I - 1], *Rows[I], {lcSize, false}), 0) << I;
+}
+
+// Random names built to meet the natural order's hard cases: digit runs with leading
+// zeros and beyond the number limit, case, dots, characters whose case folding is
+// ASCII, invalid bytes, names longer than the sort's copy of them, shared prefixes and
+// repeated names (ties), each kind, and few distinct column values (more ties).
+std::vector<std::unique_ptr<TFileEntry>> RandomRows(size_t Count, uint32_t Seed)
+{
+    static const char* const Pieces[] = {
+        "a", "B", "abc", "ABC", "img_", "Img_", ".", "..", " ", "-", "(", "_", "z", "Z",
+        "\xC3\xA4", "\xC3\x84", "\xE2\x84\xAA", "k", "K", "\xC5\xBF", "s", "S", "\xFF", "\xC3", "\xE6\x97\xA5",
+        "a-name-longer-than-the-sort-copy-"};
+    std::mt19937 Random(Seed);
+    auto Pick = [&Random](size_t Limit) { return size_t(Random() % Limit); };
+    std::vector<std::string> Names;
+    std::vector<std::unique_ptr<TFileEntry>> Rows;
+    for (size_t I = 0; I < Count; ++I) {
+        std::string Name;
+        const size_t Shape = Pick(10);
+        if (Shape == 0 && !Names.empty()) {
+            Name = Names[Pick(Names.size())];
+        } else {
+            if (Shape == 1 && !Names.empty())
+                Name = Names[Pick(Names.size())];
+            for (size_t Part = 0, Parts = 1 + Pick(4); Part < Parts; ++Part) {
+                if (Pick(2) == 0) {
+                    Name += std::string(Pick(4) == 0 ? Pick(3) : 0, '0');
+                    Name += std::to_string(Pick(8) == 0 ? Random() * uint64_t(Random()) : Random() % 1000);
+                } else {
+                    Name += Pieces[Pick(std::size(Pieces))];
+                }
+            }
+        }
+        Names.push_back(Name);
+        static const TFileEntryKind Kinds[] = {ekDirectory, ekSpecialFolder, ekFile, ekFile, ekFile};
+        const TFileEntryKind Kind = Pick(50) == 0 ? ekParent : Kinds[Pick(std::size(Kinds))];
+        auto Row = MakeEntry(Name.c_str(), Kind, Pick(5), double(Pick(4)) / 3, uint32_t(Pick(3)));
+        Row->Group = uint32_t(Pick(3));
+        Rows.push_back(std::move(Row));
+    }
+    return Rows;
+}
+
+TEST(FileListSort, KeyedSortKeepsTheComparisonsStableOrder)
+{
+    const TFileListColumn Columns[] = {lcName, lcType, lcSize, lcModified, lcAttributes, lcID};
+    for (const size_t Count : {size_t(3000), size_t(30000)}) {
+        for (const char* Filter : {"", "a", "1", "\xC3\xA4"}) {
+            const TNameFilter NameFilter{QString::fromUtf8(Filter)};
+            for (const TFileListColumn Column : Columns) {
+                for (const bool Reverse : {false, true}) {
+                    auto Rows = RandomRows(Count, uint32_t(Count + Column));
+                    for (auto& Row : Rows)
+                        Row->FilterKey = NameFilter.KeyOf(Row->Name);
+                    const TSortOrder Order{Column, Reverse, !NameFilter.IsEmpty()};
+                    std::vector<const TFileEntry*> Expected;
+                    for (const auto& Row : Rows)
+                        Expected.push_back(Row.get());
+                    // The natural order is not transitive for some names ("20" < "0430x" < a
+                    // 40-digit name < "20"; "\xC3\x84" 909 < "\xC3\xA4" 909 < "\xC3\xA4" 71829 <
+                    // "\xC3\x84" 909), where the result depends on the merges made: so large
+                    // lists are compared with both halves stable-sorted, then merged.
+                    const auto Less = [&Order](const TFileEntry* A, const TFileEntry* B) {
+                        return CompareEntries(*A, *B, Order) < 0;
+                    };
+                    if (Count < 20000) {
+                        std::stable_sort(Expected.begin(), Expected.end(), Less);
+                    } else {
+                        const auto Middle = Expected.begin() + std::ptrdiff_t(Count / 2);
+                        std::stable_sort(Expected.begin(), Middle, Less);
+                        std::stable_sort(Middle, Expected.end(), Less);
+                        std::inplace_merge(Expected.begin(), Middle, Expected.end(), Less);
+                    }
+                    SortEntries(Rows, Order);
+                    ASSERT_EQ(Rows.size(), Expected.size());
+                    for (size_t I = 0; I < Rows.size(); ++I)
+                        ASSERT_EQ(Rows[I].get(), Expected[I])
+                            << "row " << I << " of " << Count << ": " << Rows[I]->Name << " instead of " << Expected[I]->Name
+                            << ", column " << int(Column) << " reverse " << Reverse << " filter " << Filter;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
