@@ -445,20 +445,28 @@ void TMainForm::BuildBottomBar()
     LayOutButtonBar();
 }
 
-// The buttons in a row from the left. When the function-key buttons' captions (longer in
-// some languages) need more than the bar's width, the narrow buttons keep theirs and the
-// wide ones share the rest, so F1 to F8 always show; the compare buttons follow.
+// The buttons in a row from the left. When the function-key buttons need more than the
+// bar's width, they first give up the room around their captions; when even the captions
+// (longer in some languages) do not fit, the narrow buttons keep theirs and the wide ones
+// share the rest, cut with an ellipsis, so F1 to F8 always show. The compare buttons follow.
 void TMainForm::LayOutButtonBar()
 {
-    std::vector<int> Widths;
-    int Total = 0;
+    std::vector<int> Widths, Needed;
+    int Total = 0, TotalNeeded = 0;
     for (const TShiftSpeedButton* Button : ShiftButtons) {
         Widths.push_back(Button->NaturalWidth());
+        Needed.push_back(std::min(Button->CaptionWidth(), Widths.back()));
         Total += Widths.back();
+        TotalNeeded += Needed.back();
     }
     const int Available = ButtonBar->width();
-    if (Total > Available && Available > 0) {
-        std::vector<int> Sorted = Widths;
+    if (Total > Available && TotalNeeded <= Available) {
+        // Each button keeps the same share of the room it had beyond its caption.
+        const double Kept = double(Available - TotalNeeded) / (Total - TotalNeeded);
+        for (size_t I = 0; I < Widths.size(); ++I)
+            Widths[I] = Needed[I] + int((Widths[I] - Needed[I]) * Kept);
+    } else if (Total > Available && Available > 0) {
+        std::vector<int> Sorted = Needed;
         std::sort(Sorted.begin(), Sorted.end());
         int Remaining = Available;
         int Sharing = int(Sorted.size());
@@ -472,8 +480,8 @@ void TMainForm::LayOutButtonBar()
             Remaining -= Width;
             --Sharing;
         }
-        for (int& Width : Widths)
-            Width = std::min(Width, Cap);
+        for (size_t I = 0; I < Widths.size(); ++I)
+            Widths[I] = std::min(Needed[I], Cap);
     }
     int Left = 0;
     size_t Next = 0;

@@ -13,6 +13,7 @@ namespace tavrolin {
 namespace {
 
 constexpr int CaptionMargin = 12;  // room the style's frame takes around a caption
+constexpr int RoundingSlack = 2;   // whole-pixel advances may round a caption's width down
 
 }  // namespace
 
@@ -85,9 +86,15 @@ TShiftSpeedButton::TShiftSpeedButton(std::vector<QAction*> ButtonActions, QWidge
 
 int TShiftSpeedButton::NaturalWidth() const
 {
-    int Width = ShiftButtonWidth(this);
+    return std::max(ShiftButtonWidth(this), CaptionWidth());
+}
+
+int TShiftSpeedButton::CaptionWidth() const
+{
+    int Width = 0;
     for (const QAction* Action : Actions)
-        Width = std::max(Width, fontMetrics().horizontalAdvance(ShiftButtonCaption(*Action)) + CaptionMargin);
+        Width = std::max(Width, fontMetrics().horizontalAdvance(ShiftButtonCaption(*Action)) + CaptionMargin +
+                                    RoundingSlack);
     return Width;
 }
 

@@ -33,6 +33,8 @@ public:
     QAction* CurrentAction() const { return Current; }
     // The designed width, or what its longest caption needs where that is more.
     int NaturalWidth() const;
+    // What its longest caption needs.
+    int CaptionWidth() const;
 
 protected:
     // A caption wider than the button is cut with an ellipsis; the tool tip names the command.

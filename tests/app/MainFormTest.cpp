@@ -246,6 +246,12 @@ TEST_F(MainFormTest, FunctionKeyButtonsShareANarrowBarWhenCaptionsAreLong)
 {
     auto Form = Open();
     const auto Right = [&](size_t Index) { return Form->ShiftButtons[Index]->geometry().right(); };
+    // English captions fit whole at 1024 pixels: only the room around them is given up.
+    Form->resize(1024, 768);
+    RunEventLoopFor(20);
+    for (const TShiftSpeedButton* Button : Form->ShiftButtons)
+        EXPECT_GE(Button->width(), Button->CaptionWidth()) << Button->text().toStdString();
+    EXPECT_LE(Right(7), Form->ButtonBar->width() - 1);
     Form->resize(1600, 800);
     RunEventLoopFor(20);
     const int Designed = Form->ShiftButtons[0]->width();
@@ -266,7 +272,7 @@ TEST_F(MainFormTest, FunctionKeyButtonsShareANarrowBarWhenCaptionsAreLong)
             EXPECT_EQ(Form->ShiftButtons[I]->x(), Right(I - 1) + 1);
         // No button is cut below its fair share of the bar.
         for (const TShiftSpeedButton* Button : Form->ShiftButtons)
-            EXPECT_GE(Button->width(), std::min(Button->NaturalWidth(), Form->ButtonBar->width() / 8));
+            EXPECT_GE(Button->width(), std::min(Button->CaptionWidth(), Form->ButtonBar->width() / 8));
         // The caption stays whole for the tests and tool tips; only the painting is cut.
         EXPECT_EQ(Form->ShiftButtons[5]->text(), QStringLiteral("F6: Verschieben/umbenennen und noch etwas mehr"));
     }
