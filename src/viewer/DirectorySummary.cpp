@@ -26,8 +26,10 @@ QStringList DirectorySummaryLines(const std::string& Folder, const QString& Sepa
             Files.emplace_back(Entry.Name, Status.Size);
     }
     auto Natural = [](const std::string& A, const std::string& B) { return NaturalCompare(A, B) < 0; };
-    std::sort(Directories.begin(), Directories.end(), Natural);
-    std::sort(Files.begin(), Files.end(), [&](const auto& A, const auto& B) { return Natural(A.first, B.first); });
+    // Merge sorts: the natural order is not transitive for every set of names (very long
+    // digit runs, case pairs outside ASCII), and std::sort may then read past its range.
+    std::stable_sort(Directories.begin(), Directories.end(), Natural);
+    std::stable_sort(Files.begin(), Files.end(), [&](const auto& A, const auto& B) { return Natural(A.first, B.first); });
     QStringList Lines;
     for (const std::string& Name : Directories)
         Lines << QString::fromUtf8(Name.data(), qsizetype(Name.size()));
