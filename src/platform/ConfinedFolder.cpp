@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/OpenFileLinks.h"
 #include "platform/TextTable.h"
 
 #include <cerrno>
@@ -30,13 +31,6 @@ std::string TemporaryNameFor(std::string_view Name)
 // time in which a kill could leave it cut off is tiny, and an unnamed file (a quarter slower
 // for many small files on ext4) buys nothing.
 constexpr std::uint64_t UnnamedFromSize = 1 << 20;
-
-// An unnamed file is linked in through its name under /proc/self/fd.
-bool UnnamedFilesLinkable()
-{
-    static const bool Available = ::access("/proc/self/fd", X_OK) == 0;
-    return Available;
-}
 
 int OpenSubfolder(int Parent, const std::string& Name)
 {
@@ -168,7 +162,7 @@ TConfinedFile::TConfinedFile(TConfinedFolder& Folder, std::string_view RelativeP
     Parent = Folder.OpenParent(RelativePath, true, FinalName);
     // An unnamed file where the file system makes one: nothing shows until the complete
     // file is linked in, so even a killed extraction leaves no cut-off file behind.
-    if (ExpectedSize >= UnnamedFromSize && UnnamedFilesLinkable()) {
+    if (ExpectedSize >= UnnamedFromSize && OpenFileLinksWork()) {
         Handle = ::openat(Parent->Handle, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_t(Mode & 0777));
         if (Handle >= 0) {
             Unnamed = true;
@@ -204,16 +198,15 @@ void TConfinedFile::RemoveWritten()
 // name and a replacing rename, so the old file stays whole until then.
 void TConfinedFile::LinkUnnamed()
 {
-    const std::string Self = "/proc/self/fd/" + std::to_string(Handle);
-    if (::linkat(AT_FDCWD, Self.c_str(), Parent->Handle, FinalName.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    const int Error = LinkOpenFile(Handle, Parent->Handle, FinalName);
+    if (Error == 0)
         return;
-    if (errno != EEXIST)
-        RaiseSystemError(errno);
-    TemporaryName = TemporaryNameFor(FinalName);
-    if (::linkat(AT_FDCWD, Self.c_str(), Parent->Handle, TemporaryName.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-        const int Error = errno;
-        TemporaryName.clear();
+    if (Error != EEXIST)
         RaiseSystemError(Error);
+    TemporaryName = TemporaryNameFor(FinalName);
+    if (const int Failure = LinkOpenFile(Handle, Parent->Handle, TemporaryName)) {
+        TemporaryName.clear();
+        RaiseSystemError(Failure);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/FileCopy.h"
 
+#include "platform/OpenFileLinks.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -70,13 +72,6 @@ void PutInPlace(const TDirectory& Folder, const std::string& Temporary, const st
         Folder.RenameNoReplace(Temporary, Folder, TargetName);
 }
 
-// Names of open files under /proc/self/fd let an unnamed file be linked by anyone.
-bool ProcessFdNamesWork()
-{
-    static const bool Available = access("/proc/self/fd", X_OK) == 0;
-    return Available;
-}
-
 bool UnnamedFilesUnsupported(int Error)
 {
     return Error == EOPNOTSUPP || Error == EISDIR || Error == EINVAL || Error == ENOENT;
@@ -86,19 +81,19 @@ bool UnnamedFilesUnsupported(int Error)
 // target; for an overwrite a hidden name first, then the replacing rename.
 void LinkUnnamedFile(int Fd, const TDirectory& Folder, const std::string& TargetName, TCopyTarget Mode)
 {
-    const std::string Self = "/proc/self/fd/" + std::to_string(Fd);
     if (Mode == TCopyTarget::ctCreateNew) {
-        if (linkat(AT_FDCWD, Self.c_str(), Folder.Descriptor(), TargetName.c_str(), AT_SYMLINK_FOLLOW) != 0)
-            RaiseSystemError(errno);
+        if (const int Error = LinkOpenFile(Fd, Folder.Descriptor(), TargetName))
+            RaiseSystemError(Error);
         return;
     }
     std::string Temporary;
     for (int Number = 1;; ++Number) {
         Temporary = CopyTemporaryName(TargetName, Number);
-        if (linkat(AT_FDCWD, Self.c_str(), Folder.Descriptor(), Temporary.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        const int Error = LinkOpenFile(Fd, Folder.Descriptor(), Temporary);
+        if (Error == 0)
             break;
-        if (errno != EEXIST)
-            RaiseSystemError(errno);
+        if (Error != EEXIST)
+            RaiseSystemError(Error);
     }
     TRemoveOnFailure Partial(Folder, Temporary);
     Folder.RenameReplace(Temporary, Folder, TargetName);
@@ -307,7 +302,7 @@ void CopyRegularFile(int SourceFd, const struct stat& SourceInfo, const TDirecto
     // a hidden temporary name, renamed into place.
     std::string Temporary;
     int Fd = -1;
-    if (!Options.NamedTemporary && ProcessFdNamesWork()) {
+    if (!Options.NamedTemporary && OpenFileLinksWork()) {
         Fd = openat(TargetFolder.Descriptor(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (Fd < 0 && !UnnamedFilesUnsupported(errno))
             RaiseSystemError(errno);
@@ -399,8 +394,7 @@ bool TLinkedCopies::LinkToEarlierCopy(const TFileStatus& Source, const TDirector
     const auto Found = Copies.find({Source.Device, Source.Inode});
     if (Found == Copies.end())
         return false;
-    // The descriptor's /proc name links the copy itself, whatever its path (any depth).
-    const std::string Self = "/proc/self/fd/" + std::to_string(Found->second.PathFd);
+    // The kept descriptor links the copy itself, whatever its path (any depth).
     std::string Name = TargetName;
     if (Mode == TCopyTarget::ctReplace) {
         for (int Number = 1;; ++Number) {
@@ -409,8 +403,8 @@ bool TLinkedCopies::LinkToEarlierCopy(const TFileStatus& Source, const TDirector
                 break;
         }
     }
-    if (linkat(AT_FDCWD, Self.c_str(), TargetFolder.Descriptor(), Name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-        if (errno == EEXIST && Mode == TCopyTarget::ctCreateNew)
+    if (const int Error = LinkOpenFile(Found->second.PathFd, TargetFolder.Descriptor(), Name)) {
+        if (Error == EEXIST && Mode == TCopyTarget::ctCreateNew)
             RaiseSystemError(EEXIST);
         return false;  // another file system, or no /proc: a copy of its own
     }

@@ -460,9 +460,25 @@ void TImageView::RotateActionExecute(bool Left)
 {
     if (File.empty())
         return;
+    ChangeFile([Left](const std::string& Target) { RotateJPEGFile(Target, Target, Left); },
+               [Left](TLinearBitmap& Image) {
+                   if (Image.PixelFormat() != pfIndexed8 && Image.PixelFormat() != pfBGR24)
+                       Image.ConvertPixelFormat(pfBGR24);
+                   if (Left)
+                       RotateLeft90(Image);
+                   else
+                       RotateRight90(Image);
+               });
+}
+
+// JPEG files change losslessly on the file thread; other formats are loaded, changed and
+// saved again under the busy cursor.
+void TImageView::ChangeFile(std::function<void(const std::string&)> Lossless,
+                            const std::function<void(TLinearBitmap&)>& Change)
+{
     const std::string Target = File;
     if (IsJPEG(Target)) {
-        RunFileThread([Target, Left] { RotateJPEGFile(Target, Target, Left); });
+        RunFileThread([Target, Lossless = std::move(Lossless)] { Lossless(Target); });
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -471,12 +487,7 @@ void TImageView::RotateActionExecute(bool Left)
     } Restore;
     TLinearBitmap Image;
     Image.LoadFromFile(Target);
-    if (Image.PixelFormat() != pfIndexed8 && Image.PixelFormat() != pfBGR24)
-        Image.ConvertPixelFormat(pfBGR24);
-    if (Left)
-        RotateLeft90(Image);
-    else
-        RotateRight90(Image);
+    Change(Image);
     Image.SaveToFile(Target);
     Refresh();
 }
@@ -509,26 +520,18 @@ void TImageView::CropActionExecute()
 
 void TImageView::CropFile(const TRelativeRect& Rect)
 {
-    const std::string Target = File;
-    if (IsJPEG(Target)) {
-        RunFileThread([Target, Rect] { CropJPEGFile(Target, Target, Rect); });
-        return;
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct TRestore {
-        ~TRestore() { QApplication::restoreOverrideCursor(); }
-    } Restore;
-    TLinearBitmap Image;
-    Image.LoadFromFile(Target);
-    const int W = Image.Width(), H = Image.Height();
-    TLinearBitmap Result(std::max(1, int(std::nearbyint((Rect.Right - Rect.Left) * W))),
-                         std::max(1, int(std::nearbyint((Rect.Bottom - Rect.Top) * H))), Image.PixelFormat());
-    if (Image.Palette())
-        Result.SetPalette(Image.Palette());
-    Result.PasteImage(Image, -int(std::nearbyint((W - 1) * Rect.Left)), -int(std::nearbyint((H - 1) * Rect.Top)),
-                      2147483647, 2147483647);
-    Result.SaveToFile(Target);
-    Refresh();
+    ChangeFile([Rect](const std::string& Target) { CropJPEGFile(Target, Target, Rect); },
+               [Rect](TLinearBitmap& Image) {
+                   const int W = Image.Width(), H = Image.Height();
+                   TLinearBitmap Result(std::max(1, int(std::nearbyint((Rect.Right - Rect.Left) * W))),
+                                        std::max(1, int(std::nearbyint((Rect.Bottom - Rect.Top) * H))),
+                                        Image.PixelFormat());
+                   if (Image.Palette())
+                       Result.SetPalette(Image.Palette());
+                   Result.PasteImage(Image, -int(std::nearbyint((W - 1) * Rect.Left)),
+                                     -int(std::nearbyint((H - 1) * Rect.Top)), 2147483647, 2147483647);
+                   Image = std::move(Result);
+               });
 }
 
 void TImageView::RatingActionExecute(int Rating)

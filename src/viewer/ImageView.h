@@ -29,6 +29,7 @@ namespace tavrolin {
 class TCropForm;
 class TDirectoryFrame;
 class TImageLoader;
+class TLinearBitmap;
 class TMonitorTransform;
 class TSimpleThread;
 struct TImageResult;
@@ -117,6 +118,8 @@ private:
     void RotateActionExecute(bool Left);
     void CropActionExecute();
     void CropFile(const struct TRelativeRect& Rect);
+    void ChangeFile(std::function<void(const std::string&)> Lossless,
+                    const std::function<void(TLinearBitmap&)>& Change);
     void RatingActionExecute(int Rating);
     void ShowOnMapActionExecute();
     void SlideShowActionExecute();
