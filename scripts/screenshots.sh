@@ -556,8 +556,9 @@ shot_associations() {
     stop_program
 }
 
-# F3 on a photo: the viewer window with the picture scaled to the window (Alt+A).
-shot_viewer_photo() {
+# open_photo_in_viewer: a fresh program with a photo in the left pane, shown by F3 in the
+# viewer window and scaled to the window (Alt+A).
+open_photo_in_viewer() {
     make_photos "$WORK/photos"
     cp "$WORK/photos/garden.jpg" "$FIXTURE/left/"
     start_program
@@ -567,6 +568,11 @@ shot_viewer_photo() {
     settle 1
     key alt+a
     settle 1.5
+}
+
+# F3 on a photo: the viewer window with the picture scaled to the window (Alt+A).
+shot_viewer_photo() {
+    open_photo_in_viewer
     capture viewer_photo
     key Escape
     stop_program
@@ -575,15 +581,7 @@ shot_viewer_photo() {
 
 # Alt+C on the photo: the crop selection over the darkened picture.
 shot_crop_window() {
-    make_photos "$WORK/photos"
-    cp "$WORK/photos/garden.jpg" "$FIXTURE/left/"
-    start_program
-    key g
-    key F3
-    wait_window 'garden\.jpg$' >/dev/null
-    settle 1
-    key alt+a
-    settle 1.5
+    open_photo_in_viewer
     key alt+c
     settle 1
     capture crop_window

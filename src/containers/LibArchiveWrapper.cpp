@@ -117,16 +117,9 @@ TLibArchiveWrapper::TLibArchiveWrapper(const std::string& ArchivePath, const TPr
     AddMissingFolders();
 }
 
-int TLibArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
+int TLibArchiveWrapper::ExtractQueuedMembers(const TProgressCallback& Progress)
 {
-    ErrorText.clear();
-    if (PendingCount() == 0)
-        return 0;
-    // Folders, made ones included, need no data: they are made first, so an empty one
-    // appears even when the archive holds no record of it.
-    int Failures = MakeQueuedFolders();
-    if (PendingCount() == 0)
-        return Failures;
+    int Failures = 0;
     try {
         std::vector<char> Buffer(1 << 20);
         ForEachEntry(ArchivePath, [&](const TLibArchiveEntry& Entry, TLibArchiveReader& Reader) {

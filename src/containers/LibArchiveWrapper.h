@@ -20,8 +20,8 @@ public:
     // Raises with libarchive's text when the file is no readable archive or is damaged.
     TLibArchiveWrapper(const std::string& ArchivePath, const TProgressCallback& Progress);
 
-    int ExecuteOperation(const TProgressCallback& Progress) override;
-
+protected:
+    int ExtractQueuedMembers(const TProgressCallback& Progress) override;
 };
 
 // Whether a link at RelativeLink (below the destination) pointing to Target stays inside

@@ -30,6 +30,19 @@ bool TOnePassArchiveWrapper::ExtractEntry(const std::string& PathInside, const s
                           });
 }
 
+int TOnePassArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
+{
+    ErrorText.clear();
+    if (PendingCount() == 0)
+        return 0;
+    // Folders, made ones included, need no data: they are made first, so an empty one
+    // appears even when the archive holds no record of it.
+    const int Failures = MakeQueuedFolders();
+    if (PendingCount() == 0)
+        return Failures;
+    return Failures + ExtractQueuedMembers(Progress);
+}
+
 int TOnePassArchiveWrapper::MakeQueuedFolders()
 {
     int Failures = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // TOnePassArchiveWrapper: the base of the read-only archives whose data is read in one
 // pass per batch (RAR, and the libarchive formats). ExtractEntry queues where each member
-// goes; the derived ExecuteOperation makes the queued folders first, then takes each
-// member's targets as its pass reaches the member.
+// goes; ExecuteOperation makes the queued folders first, then the derived class's pass
+// takes each member's targets as it reaches the member.
 
 #include "containers/ArchiveWrapper.h"
 #include "platform/ConfinedFolder.h"
@@ -23,6 +23,7 @@ public:
     void EndOperation() override;
     bool ExtractEntry(const std::string& PathInside, const std::string& LocalDestination,
                       const TConfirmEntryEvent& Confirm, int Kind) override;
+    int ExecuteOperation(const TProgressCallback& Progress) final;
 
 protected:
     struct TTarget {
@@ -30,6 +31,9 @@ protected:
         std::string Relative;  // below Root
     };
 
+    // The one pass over the archive for the queued members (the folders are made); gives
+    // the number of targets that failed, the last error in ErrorText.
+    virtual int ExtractQueuedMembers(const TProgressCallback& Progress) = 0;
     // Makes every queued folder (a key ending in "/") and takes it off the queue; gives
     // the number that failed, the last error in ErrorText.
     int MakeQueuedFolders();

@@ -120,16 +120,9 @@ TRARArchiveWrapper::TRARArchiveWrapper(const std::string& ArchivePath, const TPr
     AddMissingFolders();
 }
 
-int TRARArchiveWrapper::ExecuteOperation(const TProgressCallback& Progress)
+int TRARArchiveWrapper::ExtractQueuedMembers(const TProgressCallback& Progress)
 {
-    ErrorText.clear();
-    if (PendingCount() == 0)
-        return 0;
-    // Folders, made ones included, need no data: they are made first, so an empty one
-    // appears even when the archive holds no record of it.
-    int Failures = MakeQueuedFolders();
-    if (PendingCount() == 0)
-        return Failures;
+    int Failures = 0;
 
     std::unique_ptr<TLibArchiveReader> Reader;
     try {

@@ -19,7 +19,8 @@ public:
     // Raises "UNRAR: " + the reason ("Not RAR archive", "File header broken", ...).
     TRARArchiveWrapper(const std::string& ArchivePath, const TProgressCallback& Progress);
 
-    int ExecuteOperation(const TProgressCallback& Progress) override;
+protected:
+    int ExtractQueuedMembers(const TProgressCallback& Progress) override;
 
 private:
     std::vector<TRarMember> Members;

@@ -13,6 +13,8 @@
 #include "support/FtpServer.h"
 #include "support/TempDir.h"
 
+#include "ContainerTrees.h"
+
 #include <QComboBox>
 
 #include <gtest/gtest.h>
@@ -38,16 +40,6 @@ std::vector<std::string> Listed(TArchiveWrapper& Ftp, const std::string& Path, b
         Names.push_back(Entry.Name + (Entry.Kind == ekDirectory ? "/" : "") +
                         ((Entry.Attributes & faHidden) ? " hidden" : ""));
     }
-    std::sort(Names.begin(), Names.end());
-    return Names;
-}
-
-std::vector<std::string> TreeOf(const fs::path& Folder)
-{
-    std::vector<std::string> Names;
-    for (auto It = fs::recursive_directory_iterator(Folder); It != fs::recursive_directory_iterator(); ++It)
-        Names.push_back(It->path().lexically_relative(Folder).string() +
-                        (It->is_directory() && !It->is_symlink() ? "/" : ""));
     std::sort(Names.begin(), Names.end());
     return Names;
 }

@@ -9,6 +9,8 @@
 
 #include "support/TempDir.h"
 
+#include "ContainerTrees.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,24 +29,7 @@ void RunShell(const std::string& Command)
 
 std::vector<std::string> Listed(TArchiveWrapper& Archive, const std::string& Path)
 {
-    TFileListModel Model;
-    Model.IncludeHiddenFiles = true;
-    Archive.ListDirectory(Path, Model);
-    std::vector<std::string> Names;
-    for (int Row = 0; Row < Model.Count(); ++Row)
-        Names.push_back(Model.Entry(Row)->Name + (Model.Entry(Row)->Kind == ekDirectory ? "/" : ""));
-    std::sort(Names.begin(), Names.end());
-    return Names;
-}
-
-std::vector<std::string> TreeOf(const fs::path& Folder)
-{
-    std::vector<std::string> Names;
-    for (auto It = fs::recursive_directory_iterator(Folder); It != fs::recursive_directory_iterator(); ++It)
-        Names.push_back(It->path().lexically_relative(Folder).string() +
-                        (It->is_symlink() ? "@" : It->is_directory() ? "/" : ""));
-    std::sort(Names.begin(), Names.end());
-    return Names;
+    return ListedNames(Archive, Path, true);
 }
 
 int ExtractAll(TArchiveWrapper& Archive, const fs::path& Destination)
@@ -111,7 +96,7 @@ TEST(LibArchiveContainer, NamesAndLinksStayInside)
     Dir.MakeDir("dest/inner");
     // The two outside links, the hard link and the FIFO are skipped and counted.
     EXPECT_EQ(ExtractAll(Archive, Dir / "dest/inner"), 4);
-    EXPECT_EQ(TreeOf(Dir / "dest"), (std::vector<std::string>{"inner/", "inner/abs.txt", "inner/d/", "inner/d/inside@",
+    EXPECT_EQ(TreeOf(Dir / "dest", "@"), (std::vector<std::string>{"inner/", "inner/abs.txt", "inner/d/", "inner/d/inside@",
                                                               "inner/d/ok.txt", "inner/up.txt"}));
     EXPECT_EQ(fs::read_symlink(Dir / "dest/inner/d/inside"), "ok.txt");
     EXPECT_FALSE(fs::exists(Dir / "up.txt"));
@@ -181,7 +166,7 @@ TEST(LibArchiveContainer, PackageDataNamesStayInside)
     Dir.MakeDir("dest/inner");
     // The climbing link is skipped and counted.
     EXPECT_EQ(ExtractAll(Archive, Dir / "dest/inner"), 1);
-    EXPECT_EQ(TreeOf(Dir / "dest"),
+    EXPECT_EQ(TreeOf(Dir / "dest", "@"),
               (std::vector<std::string>{"inner/", "inner/control.tar.gz", "inner/data.tar.gz/",
                                         "inner/data.tar.gz/abs.txt", "inner/data.tar.gz/ok/",
                                         "inner/data.tar.gz/ok/a.txt", "inner/data.tar.gz/up.txt",
@@ -201,7 +186,7 @@ TEST(LibArchiveContainer, TruncatedArchiveIsAClearErrorAndWritesNothingFinal)
         Dir.MakeDir("out");
         EXPECT_EQ(ExtractAll(Archive, Dir / "out"), 1);
         Message = Archive.ErrorText;
-        EXPECT_EQ(TreeOf(Dir / "out"), std::vector<std::string>{});
+        EXPECT_EQ(TreeOf(Dir / "out", "@"), std::vector<std::string>{});
     } catch (const Exception& Error) {
         Message = Error.Message();
     }
@@ -358,7 +343,7 @@ TEST(LibArchiveContainer, ArchiveCutAfterOpeningLeavesNoPartFile)
         if (Existing) {
             EXPECT_EQ(TTempDir::ReadFile(Out / "second.bin"), "old contents");
         }
-        EXPECT_EQ(TreeOf(Out), Existing ? (std::vector<std::string>{"first.txt", "second.bin"})
+        EXPECT_EQ(TreeOf(Out, "@"), Existing ? (std::vector<std::string>{"first.txt", "second.bin"})
                                         : std::vector<std::string>{"first.txt"});
     }
 }

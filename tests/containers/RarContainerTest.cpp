@@ -8,6 +8,8 @@
 
 #include "support/TempDir.h"
 
+#include "ContainerTrees.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,25 +41,9 @@ void MakeRar(const TTempDir& Dir, int Version, const std::string& Archive, const
           std::to_string(Version) + " " + Archive + " " + Arguments);
 }
 
-std::vector<std::string> Listed(TArchiveWrapper& Rar, const std::string& Path)
+std::vector<std::string> Listed(TArchiveWrapper& Archive, const std::string& Path)
 {
-    TFileListModel Model;
-    Model.IncludeHiddenFiles = true;
-    Rar.ListDirectory(Path, Model);
-    std::vector<std::string> Names;
-    for (int Row = 0; Row < Model.Count(); ++Row)
-        Names.push_back(Model.Entry(Row)->Name + (Model.Entry(Row)->Kind == ekDirectory ? "/" : ""));
-    std::sort(Names.begin(), Names.end());
-    return Names;
-}
-
-std::vector<std::string> TreeOf(const fs::path& Folder)
-{
-    std::vector<std::string> Names;
-    for (auto It = fs::recursive_directory_iterator(Folder); It != fs::recursive_directory_iterator(); ++It)
-        Names.push_back(It->path().lexically_relative(Folder).string() + (It->is_directory() ? "/" : ""));
-    std::sort(Names.begin(), Names.end());
-    return Names;
+    return ListedNames(Archive, Path, true);
 }
 
 std::string OpenError(const fs::path& Archive)

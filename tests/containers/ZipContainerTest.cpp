@@ -10,6 +10,8 @@
 #include "../panels/ScriptedAnswers.h"
 #include "support/TempDir.h"
 
+#include "ContainerTrees.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,26 +37,9 @@ void PythonZip(const fs::path& Archive, const std::string& Members)
         "\nz.close()\" '" + Archive.string() + "'");
 }
 
-std::vector<std::string> Listed(TArchiveWrapper& Zip, const std::string& Path, bool Hidden = false)
+std::vector<std::string> Listed(TArchiveWrapper& Archive, const std::string& Path, bool Hidden = false)
 {
-    TFileListModel Model;
-    Model.IncludeHiddenFiles = Hidden;
-    Zip.ListDirectory(Path, Model);
-    std::vector<std::string> Names;
-    for (int Row = 0; Row < Model.Count(); ++Row)
-        Names.push_back(Model.Entry(Row)->Name + (Model.Entry(Row)->Kind == ekDirectory ? "/" : ""));
-    std::sort(Names.begin(), Names.end());
-    return Names;
-}
-
-std::vector<std::string> TreeOf(const fs::path& Folder)
-{
-    std::vector<std::string> Names;
-    for (auto It = fs::recursive_directory_iterator(Folder); It != fs::recursive_directory_iterator(); ++It)
-        Names.push_back(It->path().lexically_relative(Folder).string() +
-                        (It->is_directory() && !It->is_symlink() ? "/" : ""));
-    std::sort(Names.begin(), Names.end());
-    return Names;
+    return ListedNames(Archive, Path, Hidden);
 }
 
 int Extract(TArchiveWrapper& Zip, const std::vector<std::pair<std::string, int>>& Rows, const fs::path& Destination,
