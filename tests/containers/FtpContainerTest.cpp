@@ -13,7 +13,7 @@
 #include "support/FtpServer.h"
 #include "support/TempDir.h"
 
-#include "ContainerTrees.h"
+#include "ContainerTestTools.h"
 
 #include <QComboBox>
 

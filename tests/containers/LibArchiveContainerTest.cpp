@@ -9,7 +9,7 @@
 
 #include "support/TempDir.h"
 
-#include "ContainerTrees.h"
+#include "ContainerTestTools.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +21,6 @@ using namespace tavrolin::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-void RunShell(const std::string& Command)
-{
-    ASSERT_EQ(std::system(Command.c_str()), 0) << Command;
-}
 
 std::vector<std::string> Listed(TArchiveWrapper& Archive, const std::string& Path)
 {

@@ -8,7 +8,7 @@
 
 #include "support/TempDir.h"
 
-#include "ContainerTrees.h"
+#include "ContainerTestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "../panels/ScriptedAnswers.h"
 #include "support/TempDir.h"
 
-#include "ContainerTrees.h"
+#include "ContainerTestTools.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,6 @@ namespace fs = std::filesystem;
 using enum TAnswer;
 
 namespace {
-
-void RunShell(const std::string& Command)
-{
-    ASSERT_EQ(std::system(Command.c_str()), 0) << Command;
-}
 
 // A ZIP file written by Python's zipfile with members of exactly these names.
 void PythonZip(const fs::path& Archive, const std::string& Members)

@@ -9,6 +9,8 @@
 
 #include "support/TempDir.h"
 
+#include "ContainerTestTools.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,11 +23,6 @@ using namespace tavrolin::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-void RunShell(const std::string& Command)
-{
-    ASSERT_EQ(std::system(Command.c_str()), 0) << Command;
-}
 
 // Every field of every entry, one line each, so a difference shows where it is.
 std::vector<std::string> Contents(const TArchiveWrapper& Zip)

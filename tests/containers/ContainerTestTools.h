@@ -1,15 +1,25 @@
 #pragma once
-// What the container tests compare: the names a container lists and the tree written.
+// What the container tests share: running the real archivers, and comparing the names a
+// container lists and the tree it wrote.
 
 #include "containers/ArchiveWrapper.h"
 #include "panels/FileListModel.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace tavrolin::test {
+
+// Runs a command line of the real tools (zip, tar, ...); it must succeed.
+inline void RunShell(const std::string& Command)
+{
+    ASSERT_EQ(std::system(Command.c_str()), 0) << Command;
+}
 
 // The names a container lists in a folder, folders with a final "/", sorted.
 inline std::vector<std::string> ListedNames(TArchiveWrapper& Archive, const std::string& Path, bool Hidden)
