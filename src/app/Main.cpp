@@ -415,11 +415,10 @@ void TMainForm::BuildBottomBar()
         std::vector<QAction*> List;
         for (const char* Name : Names)
             List.push_back(&MainActions->Get(Name));
-        auto* Button = new TShiftSpeedButton(List, ButtonBar);
+        auto* Button = new TShiftSpeedButton(std::move(List), ButtonBar);
         ShiftButtons.push_back(Button);
         // A language file replaces the captions after the bar is built.
-        for (QAction* Action : List)
-            connect(Action, &QAction::changed, this, &TMainForm::LayOutButtonBar);
+        connect(Button, &TShiftSpeedButton::CaptionWidthChanged, this, &TMainForm::LayOutButtonBar);
     }
     for (const char* Name : {"CompareSearchAction", "CompareFilesAction", "CompareDirectoriesAction"}) {
         QAction& Action = MainActions->Get(Name);

@@ -71,11 +71,17 @@ TShiftSpeedButton::TShiftSpeedButton(std::vector<QAction*> ButtonActions, QWidge
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setFocusPolicy(Qt::NoFocus);
+    KnownCaptionWidth = CaptionWidth();
     setFixedSize(NaturalWidth(), 20 * logicalDpiY() / 96);
     for (QAction* Action : Actions)
         connect(Action, &QAction::changed, this, [this, Action] {
             if (Action == Current)
                 Refresh();
+            // Most changes only enable or disable; a new caption (a language file) may need room.
+            if (const int Width = CaptionWidth(); Width != KnownCaptionWidth) {
+                KnownCaptionWidth = Width;
+                emit CaptionWidthChanged();
+            }
         });
     connect(this, &QToolButton::clicked, this, [this] {
         if (Current && Current->isEnabled())

@@ -36,6 +36,9 @@ public:
     // What its longest caption needs.
     int CaptionWidth() const;
 
+signals:
+    void CaptionWidthChanged();
+
 protected:
     // A caption wider than the button is cut with an ellipsis; the tool tip names the command.
     void paintEvent(QPaintEvent* Event) override;
@@ -45,6 +48,7 @@ private:
 
     std::vector<QAction*> Actions;
     QAction* Current = nullptr;
+    int KnownCaptionWidth = 0;
 };
 
 // Width of a bottom-bar button at the screen's resolution.
